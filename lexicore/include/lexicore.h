@@ -1,0 +1,156 @@
+/*
+ * lexicore: the OCR engine behind quillmark and vantor.
+ *
+ * Plain C interface. No function lets an exception out; bad arguments (null
+ * pointers, zero or negative sizes, unknown handles) give NULL, 0 or false.
+ *
+ * Ownership, per function:
+ * - Handles returned by newMat and createOcr belong to the caller and are
+ *   released with delMat and releaseOcr.
+ * - Every buffer returned by the library (thresoldImage, findRect,
+ *   getTextExTest, getTextWithPosTest, ocr) belongs to the caller and is
+ *   released with ocFree, given the address of the pointer variable.
+ * - Pointers passed in stay with the caller; only newMat keeps one (see it).
+ *
+ * Texts passed in are narrow text of the system code page (UTF-8 on POSIX);
+ * returned texts are UTF-8 with a terminating NUL.
+ */
+#ifndef LEXICORE_H
+#define LEXICORE_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#if defined(LEXICORE_BUILD)
+#define LEXICORE_API __declspec(dllexport)
+#else
+#define LEXICORE_API __declspec(dllimport)
+#endif
+#else
+#define LEXICORE_API __attribute__((visibility("default")))
+#endif
+
+/* Opaque handles. */
+typedef struct LcMatrix LcMatrix;
+typedef struct LcOcr LcOcr;
+
+/* Status of a library call that returns no buffer. */
+#define LC_TRUE 1
+#define LC_FALSE 0
+
+/*
+ * A matrix over the caller's pixels: rows top-down, `stride` bytes apart, each
+ * pixel R, G, B and, with 4 bytes per pixel, one unused byte. The pixels are
+ * NOT copied: the caller keeps them alive and unchanged while the matrix is
+ * in use. bytesPerPixel is 3 or 4. Returns NULL on bad arguments.
+ * Ownership: the result is the caller's, released with delMat.
+ */
+LEXICORE_API LcMatrix *newMat(const unsigned char *pixels, int width, int height, int stride,
+                              int bytesPerPixel);
+
+/* Releases a matrix from newMat; NULL is ignored. */
+LEXICORE_API void delMat(LcMatrix *matrix);
+
+/*
+ * Grey conversion, then OpenCV's threshold of the given type over the top-left
+ * width x height part of the matrix. Types: 0 binary, 1 binary inverted,
+ * 2 truncate, 3 to zero, 4 to zero inverted, 8 binary with Otsu, 16 binary
+ * with triangle. 7 (THRESH_MASK) is no threshold type: it answers NULL.
+ * Returns width x height bytes, row by row, non-zero = white; NULL = no
+ * change (unknown type, bad arguments, size beyond the matrix).
+ * Ownership: the result is the caller's, released with ocFree.
+ */
+LEXICORE_API unsigned char *thresoldImage(int type, const LcMatrix *matrix, double threshold,
+                                          double maximum, int width, int height);
+
+/*
+ * The regions of a mask (width x height bytes, non-zero = white) as records
+ * of four ints: left, top, right, bottom, inclusive, in reading order (top to
+ * bottom, ties left to right). *count receives the number of records.
+ *
+ * joinDistance: 0 gives the plain 8-connected regions. A positive value d
+ * joins regions whose rectangles lie at most d pixels apart both horizontally
+ * and vertically (so the dot of an "i" joins its stem with d >= gap), until no
+ * more join; negative values count as 0.
+ *
+ * Returns NULL with *count = 0 when there are no regions or on bad arguments.
+ * Ownership: the result is the caller's, released with ocFree.
+ */
+LEXICORE_API int *findRect(const unsigned char *mask, int width, int height, int *count,
+                           float joinDistance);
+
+/*
+ * Writes a page (one byte per pixel, 255 paper, 0 ink, rows of width bytes)
+ * as an uncompressed 8-bit grey TIFF at path. Returns LC_TRUE when written.
+ */
+LEXICORE_API int saveMat(const char *path, const unsigned char *pixels, int width, int height);
+
+/*
+ * A Tesseract recogniser for dataFolder/language.traineddata with page
+ * segmentation mode psm (0-12) and engine mode oem (0-3). Returns NULL when
+ * the folder, the language or a mode is unusable.
+ * Ownership: the result is the caller's, released with releaseOcr.
+ */
+LEXICORE_API LcOcr *createOcr(const char *dataFolder, const char *language, int psm, int oem);
+
+/*
+ * Sets a Tesseract variable (for example "tessedit_char_whitelist") on a
+ * recogniser. Returns LC_TRUE when Tesseract accepted it.
+ */
+LEXICORE_API int setOcrVariable(LcOcr *ocr, const char *name, const char *value);
+
+/*
+ * Recognises a mask (width x height bytes, 0xFF = glyph). left and top are
+ * the mask's position in the caller's picture; they only shift the positions
+ * that getTextWithPosTest reports and are 0 for mask coordinates.
+ * Glyphs are given to Tesseract dark on light paper. Returns the text or NULL.
+ * Ownership: the result is the caller's, released with ocFree.
+ */
+LEXICORE_API char *getTextExTest(LcOcr *ocr, const unsigned char *mask, int left, int top,
+                                 int width, int height);
+
+/*
+ * As getTextExTest, with positions: a JSON array of objects
+ *   {"text": "...", "left": l, "top": t, "right": r, "bottom": b, "conf": c}
+ * one per item of the result level (0 block, 1 paragraph, 2 text line,
+ * 3 word, 4 symbol), in mask pixels shifted by left and top, right and
+ * bottom exclusive, conf the
+ * confidence 0-100 rounded to two decimals. "[]" when nothing was found.
+ * Ownership: the result is the caller's, released with ocFree.
+ */
+LEXICORE_API char *getTextWithPosTest(LcOcr *ocr, const unsigned char *mask, int level, int left,
+                                      int top, int width, int height);
+
+/* Releases a recogniser from createOcr; NULL is ignored. */
+LEXICORE_API void releaseOcr(LcOcr *ocr);
+
+/*
+ * Loads the neural models from modelFolder for ocr(), with threads worker
+ * threads. Returns LC_TRUE when the models are ready.
+ */
+LEXICORE_API int initocr(const char *modelFolder, int threads);
+
+/*
+ * Neural text detection and recognition on pixels (R, G, B, unused; rows
+ * top-down, stride bytes apart); the part at left, top of width x height.
+ * flags is reserved (0). Returns the text, lines joined by "\n", or NULL.
+ * Ownership: the result is the caller's, released with ocFree.
+ */
+LEXICORE_API char *ocr(const unsigned char *pixels, int left, int top, int width, int height,
+                       int stride, int flags, int padding, int maxSideLen, float boxScore,
+                       float boxThresh, float clipRatio, int angleVote, int directionDetect);
+
+/*
+ * Releases a buffer returned by this library. pointerAddress is the address
+ * of the caller's pointer variable (for example &text); the buffer is freed
+ * and the variable set to NULL. NULL, or a variable holding NULL, is ignored.
+ */
+LEXICORE_API void ocFree(void *pointerAddress);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LEXICORE_H */

@@ -1,0 +1,147 @@
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include "c_boundary.h"
+#include "lexicore.h"
+
+struct LcOcr {
+    tesseract::TessBaseAPI api;
+};
+
+namespace {
+
+// Paper around the glyphs: Tesseract reads glyphs that touch the image edge poorly.
+constexpr int kMargin = 10;
+
+bool IsFolder(const char *path) {
+    struct stat info {};
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The mask with a paper margin, glyphs dark on light paper.
+std::vector<unsigned char> ToPaper(const unsigned char *mask, int width, int height,
+                                   int &paperWidth, int &paperHeight) {
+    paperWidth = width + 2 * kMargin;
+    paperHeight = height + 2 * kMargin;
+    std::vector<unsigned char> paper(static_cast<size_t>(paperWidth) * paperHeight, 255);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char *in = mask + static_cast<size_t>(y) * width;
+        unsigned char *out = paper.data() + static_cast<size_t>(y + kMargin) * paperWidth + kMargin;
+        for (int x = 0; x < width; ++x) out[x] = in[x] == 0xFF ? 0 : 255;
+    }
+    return paper;
+}
+
+bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height) {
+    if (ocr == nullptr || mask == nullptr || width <= 0 || height <= 0) return false;
+    if (width > (1 << 15) || height > (1 << 15)) return false;  // Tesseract's own limit
+    int paperWidth = 0, paperHeight = 0;
+    const std::vector<unsigned char> paper = ToPaper(mask, width, height, paperWidth, paperHeight);
+    ocr->api.SetImage(paper.data(), paperWidth, paperHeight, 1, paperWidth);
+    const bool done = ocr->api.Recognize(nullptr) == 0;
+    return done;
+}
+
+void AppendJsonString(std::string &out, const char *text) {
+    out += '"';
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
+        switch (*p) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (*p < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", *p);
+                    out += escaped;
+                } else {
+                    out += static_cast<char>(*p);
+                }
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+extern "C" LcOcr *createOcr(const char *dataFolder, const char *language, int psm, int oem) {
+    return lexicore::Guard<LcOcr *>(nullptr, [&]() -> LcOcr * {
+        if (dataFolder == nullptr || language == nullptr || *language == '\0') return nullptr;
+        if (psm < 0 || psm >= tesseract::PSM_COUNT || oem < 0 || oem > 3) return nullptr;
+        if (!IsFolder(dataFolder)) return nullptr;
+        auto ocr = std::make_unique<LcOcr>();
+        if (ocr->api.Init(dataFolder, language, static_cast<tesseract::OcrEngineMode>(oem)) != 0)
+            return nullptr;
+        ocr->api.SetPageSegMode(static_cast<tesseract::PageSegMode>(psm));
+        return ocr.release();
+    });
+}
+
+extern "C" int setOcrVariable(LcOcr *ocr, const char *name, const char *value) {
+    return lexicore::Guard<int>(LC_FALSE, [&]() -> int {
+        if (ocr == nullptr || name == nullptr || value == nullptr) return LC_FALSE;
+        return ocr->api.SetVariable(name, value) ? LC_TRUE : LC_FALSE;
+    });
+}
+
+extern "C" char *getTextExTest(LcOcr *ocr, const unsigned char *mask, int left, int top,
+                               int width, int height) {
+    (void)left;
+    (void)top;
+    return lexicore::Guard<char *>(nullptr, [&]() -> char * {
+        if (!Recognize(ocr, mask, width, height)) return nullptr;
+        std::unique_ptr<char[]> text(ocr->api.GetUTF8Text());
+        if (!text) return nullptr;
+        return lexicore::CopyText(text.get());
+    });
+}
+
+extern "C" char *getTextWithPosTest(LcOcr *ocr, const unsigned char *mask, int level, int left,
+                                    int top, int width, int height) {
+    return lexicore::Guard<char *>(nullptr, [&]() -> char * {
+        if (level < tesseract::RIL_BLOCK || level > tesseract::RIL_SYMBOL) return nullptr;
+        if (!Recognize(ocr, mask, width, height)) return nullptr;
+        const auto ril = static_cast<tesseract::PageIteratorLevel>(level);
+        std::unique_ptr<tesseract::ResultIterator> it(ocr->api.GetIterator());
+        std::string json = "[";
+        if (it) {
+            bool first = true;
+            do {
+                std::unique_ptr<char[]> text(it->GetUTF8Text(ril));
+                if (!text) continue;
+                int l = 0, t = 0, r = 0, b = 0;
+                if (!it->BoundingBox(ril, &l, &t, &r, &b)) continue;
+                const float conf = it->Confidence(ril);
+                char numbers[160];
+                std::snprintf(numbers, sizeof numbers,
+                              ",\"left\":%d,\"top\":%d,\"right\":%d,\"bottom\":%d,\"conf\":%.2f}",
+                              l - kMargin + left, t - kMargin + top, r - kMargin + left,
+                              b - kMargin + top, std::isfinite(conf) ? conf : 0.0);
+                if (!first) json += ',';
+                first = false;
+                json += "{\"text\":";
+                AppendJsonString(json, text.get());
+                json += numbers;
+            } while (it->Next(ril));
+        }
+        json += ']';
+        return lexicore::CopyText(json);
+    });
+}
+
+extern "C" void releaseOcr(LcOcr *ocr) {
+    lexicore::GuardVoid([&] {
+        if (ocr != nullptr) ocr->api.End();
+        delete ocr;
+    });
+}

@@ -1,0 +1,74 @@
+// saveMat read back, and recognition through the Tesseract functions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "lexicore.h"
+#include "test_support.h"
+
+TEST(SaveMat, WritesAGreyTiffThatReadsBack) {
+    cv::Mat page(30, 41, CV_8UC1, cv::Scalar(255));
+    cv::rectangle(page, cv::Rect(5, 6, 10, 12), cv::Scalar(0), cv::FILLED);
+    const std::string path = testing::TempDir() + "page.tif";
+    ASSERT_EQ(saveMat(path.c_str(), page.data, page.cols, page.rows), LC_TRUE);
+    const cv::Mat back = cv::imread(path, cv::IMREAD_UNCHANGED);
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(back.type(), CV_8UC1);
+    EXPECT_EQ(cv::countNonZero(back != page), 0);
+    std::remove(path.c_str());
+}
+
+namespace {
+
+// A line of text as a mask: 0xFF where the glyphs are.
+cv::Mat RenderLine(const std::string &text) {
+    cv::Mat mask(70, 560, CV_8UC1, cv::Scalar(0));
+    cv::putText(mask, text, cv::Point(10, 50), cv::FONT_HERSHEY_DUPLEX, 1.4, cv::Scalar(255), 2,
+                cv::LINE_AA);
+    cv::threshold(mask, mask, 127, 255, cv::THRESH_BINARY);
+    return mask;
+}
+
+}  // namespace
+
+TEST(TesseractOcr, ReadsARenderedLine) {
+    const cv::Mat mask = RenderLine("QUICK BROWN FOX 42");
+    OcrPtr ocr(createOcr(LEXICORE_TEST_TESSDATA, "eng", 7, 3));
+    ASSERT_TRUE(ocr);
+    EngineBuffer<char> text;
+    text.data = getTextExTest(ocr.get(), mask.data, 0, 0, mask.cols, mask.rows);
+    ASSERT_NE(text.data, nullptr);
+    EXPECT_NE(std::string(text.data).find("QUICK BROWN FOX 42"), std::string::npos) << text.data;
+}
+
+TEST(TesseractOcr, WordsWithPositionsAsJson) {
+    const cv::Mat mask = RenderLine("OPEN 7");
+    OcrPtr ocr(createOcr(LEXICORE_TEST_TESSDATA, "eng", 7, 3));
+    ASSERT_TRUE(ocr);
+    EngineBuffer<char> json;
+    json.data = getTextWithPosTest(ocr.get(), mask.data, 3, 100, 200, mask.cols, mask.rows);
+    ASSERT_NE(json.data, nullptr);
+    const std::string text(json.data);
+    EXPECT_EQ(text.front(), '[');
+    EXPECT_EQ(text.back(), ']');
+    EXPECT_NE(text.find("{\"text\":\"OPEN\",\"left\":1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"text\":\"7\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"conf\":"), std::string::npos) << text;
+    EXPECT_EQ(getTextWithPosTest(ocr.get(), mask.data, 5, 0, 0, mask.cols, mask.rows), nullptr);
+}
+
+TEST(TesseractOcr, WhitelistRestrictsTheResult) {
+    const cv::Mat mask = RenderLine("ABC 123");
+    OcrPtr ocr(createOcr(LEXICORE_TEST_TESSDATA, "eng", 7, 3));
+    ASSERT_TRUE(ocr);
+    ASSERT_EQ(setOcrVariable(ocr.get(), "tessedit_char_whitelist", "0123456789"), LC_TRUE);
+    EngineBuffer<char> text;
+    text.data = getTextExTest(ocr.get(), mask.data, 0, 0, mask.cols, mask.rows);
+    ASSERT_NE(text.data, nullptr);
+    for (const char *p = text.data; *p != 0; ++p)
+        EXPECT_TRUE((*p >= '0' && *p <= '9') || *p == ' ' || *p == '\n') << text.data;
+}

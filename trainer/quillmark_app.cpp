@@ -1,0 +1,22 @@
+// quillmark: prepares the process, then runs the main dialog until it closes.
+#include <wx/app.h>
+#include <wx/image.h>
+
+#include "app_paths.h"
+#include "main_dialog.h"
+
+class CquillmarkApp : public wxApp {
+public:
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        InitEnvironment();
+        return true;
+    }
+    int OnRun() override {
+        CquillmarkDlg dialog;
+        dialog.ShowModal();
+        return 0;
+    }
+};
+
+wxIMPLEMENT_APP(CquillmarkApp);
