@@ -7,10 +7,10 @@
 #include "lexicore.h"
 #include "picture_model.h"
 
-void FindRuns(const int *counts, int n, int gap, std::vector<Run> &runs) {
+void FindRuns(const int *counts, int n, int gap, std::vector<LineRun> &runs) {
     if (gap < 1) gap = 1;
     bool open = false;
-    Run run;
+    LineRun run;
     int empty = 0;
     for (int i = 0; i < n; ++i) {
         if (counts[i] > 0) {
@@ -40,9 +40,9 @@ std::vector<GlyphExtent> ProjectionExtents(const unsigned char *mask, int width,
     const size_t stride = static_cast<size_t>(width);
     std::vector<int> rowCounts(static_cast<size_t>(height));
     std::vector<int> columnCounts(stride);
-    std::vector<Run> bands;
-    std::vector<Run> stretches;
-    std::vector<Run> fits;
+    std::vector<LineRun> bands;
+    std::vector<LineRun> stretches;
+    std::vector<LineRun> fits;
 
     // Pass 1: text lines.
     for (int y = 0; y < height; ++y) {
@@ -53,7 +53,7 @@ std::vector<GlyphExtent> ProjectionExtents(const unsigned char *mask, int width,
     }
     FindRuns(rowCounts.data(), height, rowGap, bands);
 
-    for (const Run &band : bands) {
+    for (const LineRun &band : bands) {
         // Pass 2: glyph columns of the band, summed row by row for cache order.
         std::fill(columnCounts.begin(), columnCounts.end(), 0);
         for (int y = band.first; y <= band.last; ++y) {
@@ -64,7 +64,7 @@ std::vector<GlyphExtent> ProjectionExtents(const unsigned char *mask, int width,
         FindRuns(columnCounts.data(), width, colGap, stretches);
 
         // Pass 3: vertical fit of each column stretch.
-        for (const Run &stretch : stretches) {
+        for (const LineRun &stretch : stretches) {
             const int bandHeight = band.last - band.first + 1;
             for (int y = band.first; y <= band.last; ++y) {
                 const unsigned char *row = mask + static_cast<size_t>(y) * stride;
@@ -74,7 +74,7 @@ std::vector<GlyphExtent> ProjectionExtents(const unsigned char *mask, int width,
             }
             fits.clear();
             FindRuns(rowCounts.data(), bandHeight, rowGap, fits);
-            for (const Run &fit : fits)
+            for (const LineRun &fit : fits)
                 extents.push_back(
                     {stretch.first, band.first + fit.first, stretch.last, band.first + fit.last});
         }
