@@ -6,15 +6,24 @@
 
 #include <memory>
 
+#if defined(_MSC_VER)
+#pragma warning(push)
+#pragma warning(disable : 4996)
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
 
 bool ParseJsonText(const std::string &text, Json::Value &root) {
     Json::Reader reader;
     return reader.parse(text, root);
 }
 
+#if defined(_MSC_VER)
+#pragma warning(pop)
+#else
 #pragma GCC diagnostic pop
+#endif
 
 std::string StyledJsonText(const Json::Value &value) {
     // The styled writer's layout, but with string bytes kept as they are:
