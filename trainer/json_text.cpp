@@ -4,26 +4,25 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <memory>
 
-#if defined(_MSC_VER)
-#pragma warning(push)
-#pragma warning(disable : 4996)
-#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#endif
 
 bool ParseJsonText(const std::string &text, Json::Value &root) {
-    Json::Reader reader;
-    return reader.parse(text, root);
+    // The reader throws instead of reporting an error for nesting deeper than
+    // its stack limit (1000); such a file is as unreadable as a syntax error.
+    try {
+        Json::Reader reader;
+        return reader.parse(text, root);
+    } catch (const std::exception &) {
+        root = Json::Value();
+        return false;
+    }
 }
 
-#if defined(_MSC_VER)
-#pragma warning(pop)
-#else
 #pragma GCC diagnostic pop
-#endif
 
 std::string StyledJsonText(const Json::Value &value) {
     // The styled writer's layout, but with string bytes kept as they are:

@@ -63,9 +63,12 @@ TEST_F(ConfigFile, ParsingKeepsEntriesPresentAndIgnoresOtherRoots) {
     g_configTable["thpos"] = "100";
     EXPECT_EQ(ParseConfigText(R"({"thpos": "7", "psm": "2"})"), 2u);
     EXPECT_EQ(g_configTable["thpos"], "100");
-    for (const char *text : {"[1, 2]", "\"thpos\"", "42", "null", "{\"a\": ", "", "{} x"}) {
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    for (const std::string &text :
+         {std::string("[1, 2]"), std::string("\"thpos\""), std::string("42"), std::string("null"),
+          std::string("{\"a\": "), std::string(), std::string("{} x"), deep}) {
         g_configTable.clear();
-        EXPECT_EQ(ParseConfigText(text), 0u) << text;
+        EXPECT_EQ(ParseConfigText(text), 0u) << text.substr(0, 20);
     }
 }
 

@@ -38,10 +38,13 @@ TEST_F(SampleFile, ParsingSkipsWhatIsNotASample) {
     ])",
                     table);
     EXPECT_EQ(table, (SampleTable{{"01$1$0.0.1$1", "b"}, {"07$1$0.0.3$3", "c"}}));
-    for (const char *text : {"{\"desc\": \"a\", \"name\": \"b\"}", "\"x\"", "null", "[", ""}) {
+    const std::string deep = "[" + std::string(5000, '{') + "]";
+    for (const std::string &text :
+         {std::string("{\"desc\": \"a\", \"name\": \"b\"}"), std::string("\"x\""),
+          std::string("null"), std::string("["), std::string(), deep}) {
         SampleTable none;
         ParseSampleFile(text, none);
-        EXPECT_TRUE(none.empty()) << text;
+        EXPECT_TRUE(none.empty()) << text.substr(0, 20);
     }
 }
 
