@@ -121,13 +121,16 @@ ProcessOutcome RunProcess(const std::string &program, const ToolArguments &argum
             if (left <= 0) break;
             if (left < slice) slice = static_cast<int>(left);
         }
+        int waitFlags = WNOHANG;
         if (pipeOpen) {
             pollfd watch{fds[0], POLLIN, 0};
             if (poll(&watch, 1, slice) > 0) pipeOpen = ReadAvailable(fds[0], buffer, onOutput);
+        } else if (limited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(slice, 10)));
+            waitFlags = 0;  // output closed and no limit: just wait for the end
         }
-        const pid_t waited = waitpid(pid, &status, WNOHANG);
+        const pid_t waited = waitpid(pid, &status, waitFlags);
         if (waited == pid || (waited < 0 && errno != EINTR)) {
             ended = waited == pid;
             if (pipeOpen) ReadAvailable(fds[0], buffer, onOutput);
