@@ -1,0 +1,27 @@
+#include "test_start.h"
+
+#include <utility>
+
+TestStart PrepareTestJob(const TestControls &controls, const TestRange &storedRange,
+                         const ExtractMaskFn &extractMask, std::shared_ptr<OcrResultSink> receiver,
+                         std::unique_ptr<TestJob> &job, std::optional<TestJob> &lastTest) {
+    if (controls.dictPath.empty()) return TestStart::NoDictionary;
+    TestRange area = storedRange;
+    std::vector<unsigned char> mask;
+    if (!extractMask(area, mask)) return TestStart::NoPicture;
+
+    auto next = std::make_unique<TestJob>();
+    next->findCmd = controls.findCmd;
+    next->level = controls.level;
+    next->oem = controls.oem;
+    next->psm = controls.psm;
+    next->dictPath = controls.dictPath;
+    next->whitelist = controls.whitelist;
+    next->mask = std::move(mask);
+    next->width = area.right - area.left;
+    next->height = area.bottom - area.top;
+    next->hwnd = std::move(receiver);
+    lastTest = SettingsOf(*next);
+    job = std::move(next);
+    return TestStart::Ready;
+}
