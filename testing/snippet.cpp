@@ -32,7 +32,7 @@ std::string Format(const char *format, Args... args) {
 std::string FormatSnippet(const TestJob &lastTest, const SnippetControls &controls) {
     // A quote or backslash in the file name would otherwise end or bend the literal.
     const std::string language = EscapeLuaString(LanguageFromDictPath(lastTest.dictPath));
-    const TestRange &r = controls.range;
+    const ViewRect &r = controls.range;
     if (controls.findCmdSelection == 0)
         return Format(kTextExTemplate, language.c_str(), lastTest.psm, lastTest.oem, r.left, r.top,
                       r.right, r.bottom, controls.method, controls.threshold, controls.maximum);

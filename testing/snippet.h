@@ -3,14 +3,14 @@
 
 #include <string>
 
+#include "picture_model.h"
 #include "test_job.h"
-#include "test_range.h"
 
 // Dialog state read when the snippet is written; the rest comes from the
 // latest test.
 struct SnippetControls {
     int findCmdSelection = 0;  // list 1027; anything but 0 (also "none") means ocrTextExJ
-    TestRange range;           // current test range
+    ViewRect range;            // current test range
     int method = 0;            // index of the binarisation method
     int threshold = 0;
     int maximum = 0;

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-TestStart PrepareTestJob(const TestControls &controls, const TestRange &storedRange,
-                         const ExtractMaskFn &extractMask, std::shared_ptr<OcrResultSink> receiver,
+TestStart PrepareTestJob(const TestControls &controls, const ViewRect &storedRange,
+                         const PictureModel &view, std::shared_ptr<OcrResultSink> receiver,
                          std::unique_ptr<TestJob> &job, std::optional<TestJob> &lastTest) {
     if (controls.dictPath.empty()) return TestStart::NoDictionary;
-    TestRange area = storedRange;
-    std::vector<unsigned char> mask;
-    if (!extractMask(area, mask)) return TestStart::NoPicture;
+    ViewRect area = storedRange;
+    std::optional<std::vector<unsigned char>> mask = view.ExtractMask(area);
+    if (!mask) return TestStart::NoPicture;
 
     auto next = std::make_unique<TestJob>();
     next->findCmd = controls.findCmd;
@@ -17,7 +17,7 @@ TestStart PrepareTestJob(const TestControls &controls, const TestRange &storedRa
     next->psm = controls.psm;
     next->dictPath = controls.dictPath;
     next->whitelist = controls.whitelist;
-    next->mask = std::move(mask);
+    next->mask = std::move(*mask);
     next->width = area.right - area.left;
     next->height = area.bottom - area.top;
     next->hwnd = std::move(receiver);

@@ -2,14 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "picture_model.h"
 #include "test_job.h"
-#include "test_range.h"
 
 // The test area's controls as the start handler reads them.
 struct TestControls {
@@ -23,12 +21,9 @@ struct TestControls {
 
 enum class TestStart { Ready, NoDictionary, NoPicture };
 
-// The image view's mask of `area` (all 0 = whole view, written back); false
-// without a binarised picture or without memory.
-using ExtractMaskFn = std::function<bool(TestRange &area, std::vector<unsigned char> &mask)>;
-
-// Builds the job and refreshes lastTest. The stored range is not changed;
-// only a local copy becomes the whole view. Nothing changes unless Ready.
-TestStart PrepareTestJob(const TestControls &controls, const TestRange &storedRange,
-                         const ExtractMaskFn &extractMask, std::shared_ptr<OcrResultSink> receiver,
+// Builds the job from the controls and the view's mask of the stored range
+// (all 0 = the whole view), and refreshes lastTest. The stored range itself
+// is not changed. Nothing changes unless Ready.
+TestStart PrepareTestJob(const TestControls &controls, const ViewRect &storedRange,
+                         const PictureModel &view, std::shared_ptr<OcrResultSink> receiver,
                          std::unique_ptr<TestJob> &job, std::optional<TestJob> &lastTest);

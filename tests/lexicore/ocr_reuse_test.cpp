@@ -34,7 +34,10 @@ std::string Recognize(const std::string &folder, const cv::Mat &mask, const char
 class OcrReuse : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::path(testing::TempDir()) / "ocr_reuse";
+        // Per test: ctest runs the tests of this suite side by side.
+        folder = fs::path(testing::TempDir()) /
+                 (std::string("ocr_reuse_") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         fs::copy_file(fs::path(LEXICORE_TEST_TESSDATA) / "eng.traineddata",

@@ -25,7 +25,7 @@ TestJob LastTest(const std::string &dictPath, int psm, int oem, int level) {
 SnippetControls Controls(int findCmd) {
     SnippetControls controls;
     controls.findCmdSelection = findCmd;
-    controls.range = TestRange{10, 20, 110, 60};
+    controls.range = ViewRect{10, 20, 110, 60};
     controls.method = 0;
     controls.threshold = 150;
     controls.maximum = 255;

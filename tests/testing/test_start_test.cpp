@@ -1,5 +1,5 @@
 // The start of a test: checks, the range actually used, the job and the
-// dialog's copy of it.
+// dialog's copy of it, over a real picture model.
 #include "test_start.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +13,24 @@ namespace {
 constexpr int kViewWidth = 680;
 constexpr int kViewHeight = 310;
 
-// An image view that has a picture unless told otherwise; records the area asked for.
-struct FakeView {
-    bool hasPicture = true;
-    int extractions = 0;
-    TestRange asked;
-    ExtractMaskFn Extract() {
-        return [this](TestRange &area, std::vector<unsigned char> &mask) {
-            ++extractions;
-            asked = area;
-            if (!hasPicture) return false;
-            if (area.IsZero()) area = TestRange{0, 0, kViewWidth, kViewHeight};
-            mask.assign(static_cast<size_t>(area.right - area.left) * (area.bottom - area.top),
-                        0xFF);
-            return true;
-        };
+// A view holding a black picture with one white block at x 100..139, y 50..69,
+// binarised so that the block is white.
+class TestStartView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.SetClientSize(kViewWidth, kViewHeight);
+        std::vector<unsigned char> bgrx(static_cast<size_t>(kViewWidth) * kViewHeight * 4, 0);
+        for (int y = 50; y < 70; ++y)
+            for (int x = 100; x < 140; ++x)
+                for (int b = 0; b < 3; ++b)
+                    bgrx[(static_cast<size_t>(y) * kViewWidth + x) * 4 + b] = 255;
+        ASSERT_TRUE(view.SetImage(bgrx.data(), kViewWidth, kViewHeight, kViewWidth * 4));
+        ASSERT_TRUE(view.Binarize(127, 255, 0));
     }
+
+    static bool InBlock(int x, int y) { return x >= 100 && x < 140 && y >= 50 && y < 70; }
+
+    PictureModel view;
 };
 
 TestControls Controls() {
@@ -44,19 +46,19 @@ TestControls Controls() {
 
 }  // namespace
 
-TEST(TestStart, WithoutRangeTheWholeViewIsUsedAndTheStoredRangeStaysZero) {
-    FakeView view;
-    const TestRange stored;
+TEST_F(TestStartView, WithoutRangeTheWholeViewIsUsedAndTheStoredRangeStaysZero) {
+    const ViewRect stored;
     std::unique_ptr<TestJob> job;
     std::optional<TestJob> lastTest;
     auto sink = std::make_shared<RecordingSink>();
-    ASSERT_EQ(PrepareTestJob(Controls(), stored, view.Extract(), sink, job, lastTest),
-              TestStart::Ready);
+    ASSERT_EQ(PrepareTestJob(Controls(), stored, view, sink, job, lastTest), TestStart::Ready);
     ASSERT_TRUE(job);
     EXPECT_TRUE(stored.IsZero());
     EXPECT_EQ(job->width, kViewWidth);
     EXPECT_EQ(job->height, kViewHeight);
-    EXPECT_EQ(job->mask.size(), static_cast<size_t>(kViewWidth) * kViewHeight);
+    ASSERT_EQ(job->mask.size(), static_cast<size_t>(kViewWidth) * kViewHeight);
+    EXPECT_EQ(job->mask[static_cast<size_t>(60) * kViewWidth + 120], 0xFF);
+    EXPECT_EQ(job->mask[0], 0);
     EXPECT_EQ(job->findCmd, 1);
     EXPECT_EQ(job->level, 2);
     EXPECT_EQ(job->oem, 3);
@@ -73,57 +75,67 @@ TEST(TestStart, WithoutRangeTheWholeViewIsUsedAndTheStoredRangeStaysZero) {
     EXPECT_TRUE(lastTest->mask.empty());
 }
 
-TEST(TestStart, RangeSmallerThanTheView) {
-    FakeView view;
+TEST_F(TestStartView, RangeSmallerThanTheViewGivesItsOwnPixels) {
+    const ViewRect range{90, 45, 130, 75};
     std::unique_ptr<TestJob> job;
     std::optional<TestJob> lastTest;
-    ASSERT_EQ(PrepareTestJob(Controls(), TestRange{10, 20, 110, 60}, view.Extract(), nullptr, job,
-                             lastTest),
-              TestStart::Ready);
-    EXPECT_EQ(view.asked.left, 10);
-    EXPECT_EQ(view.asked.bottom, 60);
-    EXPECT_EQ(job->width, 100);
-    EXPECT_EQ(job->height, 40);
-    EXPECT_EQ(job->mask.size(), 4000u);
+    ASSERT_EQ(PrepareTestJob(Controls(), range, view, nullptr, job, lastTest), TestStart::Ready);
+    ASSERT_EQ(job->width, 40);
+    ASSERT_EQ(job->height, 30);
+    ASSERT_EQ(job->mask.size(), 1200u);
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 40; ++c)
+            ASSERT_EQ(job->mask[static_cast<size_t>(r) * 40 + c],
+                      InBlock(range.left + c, range.top + r) ? 0xFF : 0)
+                << c << "," << r;
 }
 
-TEST(TestStart, RefusalsChangeNothing) {
+TEST_F(TestStartView, RangeBeyondThePictureIsCutToIt) {
+    // A range taken on the whole screen reaches past the view.
+    std::unique_ptr<TestJob> job;
+    std::optional<TestJob> lastTest;
+    ASSERT_EQ(
+        PrepareTestJob(Controls(), ViewRect{600, 300, 1920, 1080}, view, nullptr, job, lastTest),
+        TestStart::Ready);
+    EXPECT_EQ(job->width, 80);
+    EXPECT_EQ(job->height, 10);
+    EXPECT_EQ(job->mask.size(), 800u);
+}
+
+TEST_F(TestStartView, RefusalsChangeNothing) {
+    PictureModel empty;
+    empty.SetClientSize(kViewWidth, kViewHeight);
     const struct {
         const char *dictPath;
-        bool hasPicture;
+        const PictureModel *view;
         TestStart expected;
-        int extractions;
     } cases[] = {
-        {"", true, TestStart::NoDictionary, 0},
-        {"", false, TestStart::NoDictionary, 0},
-        {"/fonts/dict.traineddata", false, TestStart::NoPicture, 1},
+        {"", &view, TestStart::NoDictionary},
+        {"", &empty, TestStart::NoDictionary},
+        {"/fonts/dict.traineddata", &empty, TestStart::NoPicture},
     };
     for (const auto &c : cases) {
-        FakeView view;
-        view.hasPicture = c.hasPicture;
         TestControls controls = Controls();
         controls.dictPath = c.dictPath;
         std::unique_ptr<TestJob> job;
         std::optional<TestJob> lastTest = TestJob{};
         lastTest->psm = 11;
-        EXPECT_EQ(PrepareTestJob(controls, TestRange{}, view.Extract(), nullptr, job, lastTest),
+        EXPECT_EQ(PrepareTestJob(controls, ViewRect{}, *c.view, nullptr, job, lastTest),
                   c.expected);
-        EXPECT_EQ(view.extractions, c.extractions);
         EXPECT_FALSE(job);
         ASSERT_TRUE(lastTest);
         EXPECT_EQ(lastTest->psm, 11);
     }
 }
 
-TEST(TestStart, EachStartReplacesTheCopy) {
-    FakeView view;
+TEST_F(TestStartView, EachStartReplacesTheCopy) {
     std::unique_ptr<TestJob> job;
     std::optional<TestJob> lastTest;
     TestControls controls = Controls();
-    PrepareTestJob(controls, TestRange{}, view.Extract(), nullptr, job, lastTest);
+    PrepareTestJob(controls, ViewRect{}, view, nullptr, job, lastTest);
     controls.psm = 3;
     controls.dictPath = "/fonts/other.traineddata";
-    PrepareTestJob(controls, TestRange{}, view.Extract(), nullptr, job, lastTest);
+    PrepareTestJob(controls, ViewRect{}, view, nullptr, job, lastTest);
     EXPECT_EQ(lastTest->psm, 3);
     EXPECT_EQ(lastTest->dictPath, "/fonts/other.traineddata");
 }

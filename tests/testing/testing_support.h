@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@ public:
     std::unique_ptr<std::string> result;
 };
 
-// A fresh folder under the test temp folder.
+// A fresh folder under the test temp folder, of this process alone: ctest
+// runs the tests of one suite side by side.
 inline std::filesystem::path FreshFolder(const std::string &name) {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / name;
+    static const std::string unique = std::to_string(std::random_device{}());
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / (name + "_" + unique);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
