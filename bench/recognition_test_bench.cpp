@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-
+#include <iterator>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
 
 #include "app_paths.h"
 #include "test_run.h"
@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kViewWidth = 680;
 constexpr int kViewHeight = 310;
+// More trained files than the engine keeps loaded, so each test loads afresh.
+constexpr const char *kColdNames[] = {"cold1", "cold2", "cold3"};
 
 struct Workspace {
     fs::path root = fs::temp_directory_path() / "qm_recognition_bench";
@@ -32,6 +34,8 @@ struct Workspace {
         fs::create_directories(root / "cli");
         fs::copy_file(fs::path(QM_BENCH_TESSDATA) / "eng.traineddata", dict);
         fs::copy_file(dict, root / "cli" / "dict.traineddata");
+        for (const char *name : kColdNames)
+            fs::copy_file(dict, root / "fonts" / (std::string(name) + ".traineddata"));
         g_tessdataDir = (root / "tessdata").wstring();
 
         mask = cv::Mat(kViewHeight, kViewWidth, CV_8UC1, cv::Scalar(0));
@@ -60,21 +64,37 @@ public:
     }
 };
 
+std::unique_ptr<TestJob> Job(const Workspace &w, const fs::path &dict, int findCmd,
+                             std::shared_ptr<OcrResultSink> sink) {
+    auto job = std::make_unique<TestJob>();
+    job->psm = 6;
+    job->oem = 3;
+    job->findCmd = findCmd;
+    job->level = 3;
+    job->dictPath = dict.string();
+    job->mask.assign(w.mask.data, w.mask.data + w.mask.total());
+    job->width = kViewWidth;
+    job->height = kViewHeight;
+    job->hwnd = std::move(sink);
+    return job;
+}
+
+// A test repeated with the same trained file, as a user presses the button again.
 void EngineTest(benchmark::State &state) {
     Workspace &w = Shared();
     auto sink = std::make_shared<DroppingSink>();
+    for (auto _ : state) RunTestJob(Job(w, w.dict, static_cast<int>(state.range(0)), sink));
+}
+
+// The first test of a trained file: the engine loads it.
+void EngineTestFirstLoad(benchmark::State &state) {
+    Workspace &w = Shared();
+    auto sink = std::make_shared<DroppingSink>();
+    size_t next = 0;
     for (auto _ : state) {
-        auto job = std::make_unique<TestJob>();
-        job->psm = 6;
-        job->oem = 3;
-        job->findCmd = static_cast<int>(state.range(0));
-        job->level = 3;
-        job->dictPath = w.dict.string();
-        job->mask.assign(w.mask.data, w.mask.data + w.mask.total());
-        job->width = kViewWidth;
-        job->height = kViewHeight;
-        job->hwnd = sink;
-        RunTestJob(std::move(job));
+        const fs::path dict = w.root / "fonts" / (std::string(kColdNames[next]) + ".traineddata");
+        next = (next + 1) % std::size(kColdNames);
+        RunTestJob(Job(w, dict, 0, sink));
     }
 }
 
@@ -91,4 +111,5 @@ void TesseractCommandLine(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(EngineTest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineTestFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TesseractCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime();
