@@ -1,0 +1,39 @@
+// quillmark-cli: the trainer's work without windows, for scripts and batches.
+#include <cstdio>
+#include <cstring>
+#include <opencv2/core/utils/logger.hpp>
+#include <string>
+#include <vector>
+
+#include "cli_command.h"
+
+namespace {
+
+void PrintUsage(std::FILE *out) {
+    std::fprintf(out, "usage:\n");
+    for (const CliCommand &command : CliCommands())
+        std::fprintf(out, "  quillmark-cli %s %s\n", command.name, command.usage);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // Unreadable pictures are reported by the command itself, once.
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "help" || name == "--help" || name == "-h") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    for (const CliCommand &command : CliCommands()) {
+        if (name == command.name)
+            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "quillmark-cli: unknown command %s\n", name.c_str());
+    PrintUsage(stderr);
+    return 2;
+}

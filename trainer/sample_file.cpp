@@ -1,0 +1,81 @@
+// The sample file: reading, writing, and the preview pixels of a glyph.
+#include <json/value.h>
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "atomic_file.h"
+#include "json_text.h"
+#include "sample_library.h"
+
+void ParseSampleFile(const std::string &text, SampleTable &table) {
+    if (text.empty()) return;
+    Json::Value root;
+    if (!ParseJsonText(text, root) || !root.isArray()) return;
+    const Json::ArrayIndex count = root.size();
+    try {
+        for (Json::ArrayIndex i = 0; i < count; ++i) {
+            const Json::Value &element = root[i];
+            if (!element.isObject()) continue;
+            const Json::Value &name = element["name"];
+            const Json::Value &desc = element["desc"];
+            if (!name.isString() || !desc.isString()) continue;
+            table[desc.asString()] = name.asString();
+        }
+    } catch (const std::bad_alloc &) {
+        // The samples taken so far stay.
+    }
+}
+
+std::string SampleFileText(const SampleTable &table) {
+    Json::Value root(Json::arrayValue);
+    if (table.empty()) root = Json::Value(Json::nullValue);
+    for (const auto &entry : table) {
+        Json::Value sample(Json::objectValue);
+        sample["name"] = entry.second;
+        sample["desc"] = entry.first;
+        root.append(sample);
+    }
+    return StyledJsonText(root);
+}
+
+bool WriteSampleFile(const std::string &path, const SampleTable &table) {
+    const std::string text = SampleFileText(table);
+    if (text.empty() || path.empty()) return false;
+    return ReplaceFileContents(path, text);
+}
+
+std::optional<PreviewPixels> GlyphMatrixToPixels(int height, int width,
+                                                 const unsigned char *matrix) {
+    if (height <= 0 || width <= 0 || matrix == nullptr) return std::nullopt;
+    PreviewPixels preview;
+    preview.width = kPreviewScale * width;
+    preview.height = kPreviewScale * height;
+    const size_t rowBytes = static_cast<size_t>(preview.width) * 4;
+    try {
+        preview.bytes.assign(rowBytes * static_cast<size_t>(preview.height), 0);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    } catch (const std::length_error &) {
+        return std::nullopt;
+    }
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            if (matrix[static_cast<size_t>(r) * static_cast<size_t>(width) + c] == 0) continue;
+            for (int dy = 0; dy < kPreviewScale; ++dy) {
+                unsigned char *block = preview.bytes.data() +
+                                       static_cast<size_t>(kPreviewScale * r + dy) * rowBytes +
+                                       static_cast<size_t>(kPreviewScale * c) * 4;
+                std::fill(block, block + kPreviewScale * 4, 0xFF);
+            }
+        }
+    }
+    return preview;
+}
+
+std::optional<PreviewPixels> GlyphPreviewPixels(const std::string &glyphText) {
+    const std::optional<GlyphMatrix> glyph = DecodeGlyphText(glyphText);
+    if (!glyph) return std::nullopt;
+    return GlyphMatrixToPixels(glyph->height, glyph->width, glyph->pixels.data());
+}

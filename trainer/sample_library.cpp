@@ -1,0 +1,66 @@
+// The add, relabel and delete logic of the sample library list.
+#include "sample_library.h"
+
+#include "config_file.h"  // ReadWholeFile
+
+bool SampleLibrary::Load() {
+    if (m_path.empty()) return false;
+    const std::string text = ReadWholeFile(m_path);
+    if (text.empty()) return false;
+    m_rows.clear();
+    m_samples.clear();
+    ParseSampleFile(text, m_samples);
+    // Each entry goes in at the top, so the list shows descending glyph text.
+    m_rows.reserve(m_samples.size());
+    for (auto it = m_samples.rbegin(); it != m_samples.rend(); ++it)
+        m_rows.push_back({it->second, it->first});
+    return true;
+}
+
+SampleLibrary::AddResult SampleLibrary::Add(const std::string &glyphText,
+                                            const std::string &label) {
+    if (glyphText.empty()) return AddResult::kNoGlyph;
+    if (m_path.empty()) return AddResult::kNoPath;
+    if (label.empty()) return AddResult::kNoLabel;
+    AddResult result = AddResult::kAdded;
+    if (m_samples.find(glyphText) == m_samples.end()) {
+        m_rows.insert(m_rows.begin(), {label, glyphText});
+    } else {
+        result = AddResult::kRelabelled;
+        for (SampleRow &row : m_rows) {
+            if (row.glyphText == glyphText) {
+                row.label = label;
+                break;
+            }
+        }
+    }
+    m_samples[glyphText] = label;
+    WriteSampleFile(m_path, m_samples);
+    return result;
+}
+
+bool SampleLibrary::DeleteRow(size_t row) {
+    if (row >= m_rows.size()) return false;
+    m_samples.erase(m_rows[row].glyphText);
+    m_rows.erase(m_rows.begin() + static_cast<ptrdiff_t>(row));
+    if (!m_path.empty()) WriteSampleFile(m_path, m_samples);
+    return true;
+}
+
+const std::string *SampleLibrary::LabelOf(const std::string &glyphText) const {
+    const auto found = m_samples.find(glyphText);
+    return found == m_samples.end() ? nullptr : &found->second;
+}
+
+const char *SampleLibrary::MessageFor(AddResult result) {
+    switch (result) {
+        case AddResult::kNoGlyph:
+            return "请先选中分割后的文字";
+        case AddResult::kNoPath:
+            return "请先设置样本要保存的位置";
+        case AddResult::kNoLabel:
+            return "文字内容不能为空";
+        default:
+            return nullptr;
+    }
+}
