@@ -131,7 +131,7 @@ LEXICORE_API void releaseOcr(LcOcr *ocr);
  * recogniser and ppocr_keys_v1.txt) from modelFolder for ocr(). They are loaded once and
  * kept; a later call with the same folder reuses them. threads is a hint and may be
  * ignored. Returns LC_TRUE when the models are ready, LC_FALSE when a file is missing or
- * unreadable (ocr then answers NULL).
+ * unreadable; ocr then answers NULL until a later call succeeds.
  */
 LEXICORE_API int initocr(const char *modelFolder, int threads);
 

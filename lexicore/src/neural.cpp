@@ -34,6 +34,9 @@ extern "C" int initocr(const char *modelFolder, int threads) {
         NeuralState &state = State();
         std::lock_guard<std::mutex> hold(state.lock);
         if (state.ready && state.folder == modelFolder) return LC_TRUE;
+        // The models are those of the last call: a refused folder leaves none.
+        state.ready = false;
+        state.folder.clear();
         if (!lexicore::LoadNeuralModels(modelFolder, state.models)) return LC_FALSE;
         state.folder = modelFolder;
         state.ready = true;

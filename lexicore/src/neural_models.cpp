@@ -28,6 +28,20 @@ cv::dnn::Net ReadNet(const std::string &path) {
     return net;
 }
 
+// One small run of each net: a file that loads but cannot run, or a character list that does
+// not match the recogniser's classes, is refused now rather than at the first picture.
+bool NetsRun(NeuralModels &models) {
+    const auto run = [](cv::dnn::Net &net, int height, int width) {
+        net.setInput(cv::Mat(std::vector<int>{1, 3, height, width}, CV_32F, cv::Scalar(0)));
+        return net.forward();
+    };
+    const cv::Mat map = run(models.detector, 32, 32);
+    const cv::Mat direction = run(models.classifier, 48, 192);
+    const cv::Mat classes = run(models.recognizer, 48, 64);
+    return map.dims == 4 && direction.total() == 2 && classes.dims == 3 &&
+           static_cast<size_t>(classes.size[2]) == models.characters.size() + 1;
+}
+
 }  // namespace
 
 bool LoadNeuralModels(const std::string &folder, NeuralModels &models) {
@@ -43,6 +57,11 @@ bool LoadNeuralModels(const std::string &folder, NeuralModels &models) {
     }
     if (loaded.detector.empty() || loaded.classifier.empty() || loaded.recognizer.empty())
         return false;
+    try {
+        if (!NetsRun(loaded)) return false;
+    } catch (const cv::Exception &) {
+        return false;
+    }
     models = std::move(loaded);
     return true;
 }
