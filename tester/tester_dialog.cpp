@@ -198,7 +198,10 @@ void CvantorDlg::SaveArgs() {
 }
 
 void CvantorDlg::ShowMessage(const char *text) {
-    wxMessageBox(Text(text), Text(kTesterProgramName), wxOK, this);
+    if (m_messageSink)
+        m_messageSink(text);
+    else
+        wxMessageBox(Text(text), Text(kTesterProgramName), wxOK, this);
 }
 
 void CvantorDlg::OnCapture(wxCommandEvent &) {

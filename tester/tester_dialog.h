@@ -1,6 +1,7 @@
 // The tester's dialog: capture, parameters, recognition run, script line.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ class CvantorDlg : public wxDialog {
 public:
     explicit CvantorDlg(const TesterPaths &paths, wxWindow *parent = nullptr);
     ~CvantorDlg() override;
+
+    // Where user messages go; a message box unless replaced (by tests).
+    void SetMessageSink(std::function<void(const std::string &)> sink) {
+        m_messageSink = std::move(sink);
+    }
 
     // The record of the last run; null before the first.
     const OcrArgs *LastRun() const { return m_lastRun.get(); }
@@ -61,4 +67,5 @@ private:
     CSnapCipWnd *m_capture = nullptr;
     std::unique_ptr<OcrArgs> m_lastRun;
     std::shared_ptr<ResultLink> m_link;
+    std::function<void(const std::string &)> m_messageSink;
 };
