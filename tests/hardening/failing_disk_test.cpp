@@ -1,0 +1,115 @@
+// Saving onto a full disk or into a read-only folder: what the user has in
+// memory survives, and the file on the disk keeps its previous contents whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app_paths.h"
+#include "child_process.h"
+#include "config_file.h"
+#include "sample_library.h"
+#include "text_convert.h"
+
+namespace {
+
+struct DiskFault {
+    const char *name;
+    ChildLimits limits;
+    bool readOnlyFolder;
+};
+
+// A full disk lets the first bytes through and refuses the rest, a read-only
+// folder refuses even the temporary file.
+const std::vector<DiskFault> &DiskFaults() {
+    static const std::vector<DiskFault> faults = {
+        {"disk full at once", {0, false}, false},
+        {"disk full after 100 bytes", {100, false}, false},
+        {"disk full after 4 KiB", {4096, false}, false},
+        {"read-only folder", {-1, true}, true},
+    };
+    return faults;
+}
+
+// Runs the save in a child under the fault; the folder is read-only meanwhile.
+int SaveUnderFault(const DiskFault &fault, const TempFolder &folder,
+                   const std::function<int()> &save) {
+    if (fault.readOnlyFolder) chmod(folder.Path().c_str(), 0555);
+    const int result = RunInChild(fault.limits, save);
+    chmod(folder.Path().c_str(), 0777);
+    return result;
+}
+
+SampleTable ManySamples() {
+    SampleTable table;
+    for (int i = 0; i < 300; ++i) table["0" + std::to_string(i) + "$1$0.0.1$1"] = "s";
+    return table;
+}
+
+int g_trials = 0;
+int g_lost = 0;
+
+TEST(FailingDisk, SampleFileKeepsItsContentsAndTheLibraryItsChange) {
+    for (const DiskFault &fault : DiskFaults()) {
+        SCOPED_TRACE(fault.name);
+        TempFolder folder;
+        const std::string path = folder.File("samples.txt");
+        ASSERT_TRUE(WriteSampleFile(path, ManySamples()));
+        chmod(path.c_str(), 0644);
+        const std::string before = ReadFileBytes(path);
+
+        // 0: the add took effect in memory; 1: it did not.
+        const int result = SaveUnderFault(fault, folder, [&] {
+            SampleLibrary library;
+            library.SetPath(path);
+            if (!library.Load()) return 2;
+            if (library.Add("0ff$1$0.0.8$8", std::string(5000, 'x')) !=
+                SampleLibrary::AddResult::kAdded)
+                return 3;
+            const std::string *label = library.LabelOf("0ff$1$0.0.8$8");
+            return label != nullptr && library.Rows().front().glyphText == "0ff$1$0.0.8$8" ? 0 : 1;
+        });
+        ++g_trials;
+        EXPECT_EQ(result, 0);
+        const bool whole = ReadFileBytes(path) == before;
+        if (!whole) ++g_lost;
+        EXPECT_TRUE(whole);
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"samples.txt"});
+    }
+}
+
+TEST(FailingDisk, SettingsFileKeepsItsContentsAndTheTableItsChange) {
+    for (const DiskFault &fault : DiskFaults()) {
+        SCOPED_TRACE(fault.name);
+        TempFolder folder;
+        const std::string path = folder.File("markquill.cfg");
+        ConfigTable table;
+        for (int i = 0; i < 12; ++i) table["key" + std::to_string(i)] = std::string(400, 'v');
+        WriteFileBytes(path, ConfigFileText(table));
+        chmod(path.c_str(), 0644);
+        const std::string before = ReadFileBytes(path);
+
+        const int result = SaveUnderFault(fault, folder, [&] {
+            g_configPath = AnsiToWide(path);
+            g_configTable.clear();
+            std::string value;
+            if (GetConfigString("key0", value) != 0) return 2;
+            SetConfigString("sample_path", std::string(3000, 'p'));
+            return GetConfigString("sample_path", value) == 0 && value.size() == 3000 ? 0 : 1;
+        });
+        ++g_trials;
+        EXPECT_EQ(result, 0);
+        const bool whole = ReadFileBytes(path) == before;
+        if (!whole) ++g_lost;
+        EXPECT_TRUE(whole);
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"markquill.cfg"});
+    }
+}
+
+TEST(FailingDisk, Summary) {
+    std::printf("failing disk saves: %d trials, %d files lost\n", g_trials, g_lost);
+}
+
+}  // namespace

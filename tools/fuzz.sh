@@ -1,0 +1,32 @@
+#!/bin/bash
+# Builds the libFuzzer targets of fuzz/ with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs each on its seeds.
+#   tools/fuzz.sh [runs] [target...]   runs: executions per target (default 1000000)
+# The growing corpora stay in the build folder ($QM_FUZZ_BUILD_DIR, default
+# build-fuzz); a crash is written there as crash-<hash> and stops the script.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${QM_FUZZ_BUILD_DIR:-$root/build-fuzz}
+runs=${1:-1000000}
+shift || true
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+    targets=(find_rect_fuzzer split_fuzzer decode_glyph_text_fuzzer parse_config_text_fuzzer
+             parse_sample_file_fuzzer text_with_pos_fuzzer)
+fi
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQM_FUZZ=ON -DQM_SANITIZE=ON
+fi
+cmake --build "$build" --target "${targets[@]}" --parallel "$(nproc)"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+for target in "${targets[@]}"; do
+    corpus="$build/corpus/$target"
+    mkdir -p "$corpus" "$build/crashes"
+    echo "== $target: $runs runs"
+    "$build/fuzz/$target" -runs="$runs" -max_len=4096 -print_final_stats=1 \
+        -artifact_prefix="$build/crashes/$target-" "$corpus" "$root/fuzz/seeds/$target"
+done
