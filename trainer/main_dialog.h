@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/icon.h>
 
+#include <memory>
 #include <string>
 
 #include "pixel_rect.h"
@@ -21,6 +22,8 @@ class wxListCtrl;
 class wxListEvent;
 class wxSlider;
 class wxTextCtrl;
+class wxThreadEvent;
+class TrainEventForwarder;
 struct ControlSpec;
 
 class CquillmarkDlg : public wxDialog {
@@ -48,7 +51,7 @@ protected:
     virtual void ShowMessage(const wxString &text);
 
     // Where the full training and test runs start once their checks passed.
-    virtual void StartTrainingJob() {}
+    virtual void StartTrainingJob();
     virtual void StartTestJob() {}
 
     // Handlers, one per control or message.
@@ -72,6 +75,9 @@ protected:
     void OnCaptureBitmap(CaptureEvent &event);
     void OnRangeSelected(CaptureEvent &event);
     void OnAbout();
+    void OnTrainProgress(wxThreadEvent &event);
+    void OnTrainDone(wxThreadEvent &event);
+    void OnToolOutput(wxThreadEvent &event);
 
     void LoadSampleLibrary();
     void ShowPicture(const wxImage &image);
@@ -85,6 +91,8 @@ private:
     wxWindow *CreateControl(const ControlSpec &spec);
     void InitialiseFromSettings();
     void SaveSettings();
+    void BindTrainingEvents();
+    void UnbindTrainingEvents();
     wxTextCtrl *Edit(int id) const;
     wxChoice *Choice(int id) const;
     wxSlider *Slider(int id) const;
@@ -98,4 +106,6 @@ private:
     SampleLibrary m_library;
     wxString m_strGlyphText;
     PixelRect m_rcTestRange;
+    // Receives the running job's messages; detached when the dialog goes.
+    std::shared_ptr<TrainEventForwarder> m_trainEvents;
 };
