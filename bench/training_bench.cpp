@@ -25,10 +25,10 @@ constexpr int kPsm = 6;
 
 SampleTable ThreeHundredSamples() {
     std::vector<RenderFont> fonts;
-    for (int face : {cv::FONT_HERSHEY_SIMPLEX, cv::FONT_HERSHEY_PLAIN, cv::FONT_HERSHEY_DUPLEX,
-                     cv::FONT_HERSHEY_COMPLEX, cv::FONT_HERSHEY_TRIPLEX,
-                     cv::FONT_HERSHEY_SCRIPT_SIMPLEX, cv::FONT_HERSHEY_SCRIPT_COMPLEX,
-                     cv::FONT_HERSHEY_COMPLEX_SMALL})
+    for (int face :
+         {cv::FONT_HERSHEY_SIMPLEX, cv::FONT_HERSHEY_PLAIN, cv::FONT_HERSHEY_DUPLEX,
+          cv::FONT_HERSHEY_COMPLEX, cv::FONT_HERSHEY_TRIPLEX, cv::FONT_HERSHEY_SCRIPT_SIMPLEX,
+          cv::FONT_HERSHEY_SCRIPT_COMPLEX, cv::FONT_HERSHEY_COMPLEX_SMALL})
         fonts.push_back({face, 1.2, 2});
     SampleTable all = RenderSamples("ABCDEFGHKLMNPRSTUVWXYZabdefghkmnqrtuy2345789", fonts);
     SampleTable samples;

@@ -3,7 +3,9 @@
 TrainEventForwarder::TrainEventForwarder(std::function<void(int)> progress,
                                          std::function<void(TrainResult, std::string)> done,
                                          std::function<void(std::string)> toolOutput)
-    : m_progress(std::move(progress)), m_done(std::move(done)), m_toolOutput(std::move(toolOutput)) {}
+    : m_progress(std::move(progress)),
+      m_done(std::move(done)),
+      m_toolOutput(std::move(toolOutput)) {}
 
 void TrainEventForwarder::PostTrainProgress(int percent) {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -101,7 +101,8 @@ TEST(TrainingFromTheDialog, StartButtonRunsTheJobAndShowsItsEnd) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         OnUi(dialog, [&] {
             seen.enabledAfter = dialog->FindWindow(IDC_START_TRAINING)->IsEnabled();
-            seen.progress = static_cast<wxGauge *>(dialog->FindWindow(IDC_TRAIN_PROGRESS))->GetValue();
+            seen.progress =
+                static_cast<wxGauge *>(dialog->FindWindow(IDC_TRAIN_PROGRESS))->GetValue();
             seen.log = static_cast<wxTextCtrl *>(dialog->FindWindow(IDC_TRAIN_LOG))->GetValue();
             seen.messages = dialog->Messages();
             dialog->EndModal(0);

@@ -1,10 +1,10 @@
 // The dialog's receiver of job messages forwards until it is detached.
+#include "train_event_forwarder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "train_event_forwarder.h"
 
 TEST(TrainEventForwarder, ForwardsEveryMessageUntilDetached) {
     std::vector<std::string> seen;
