@@ -1,5 +1,6 @@
 #include "lstm_chain.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "train_job.h"
 
 #include <chrono>
+#include <system_error>
 #include <cstdio>
 #include <new>
 #include <thread>
