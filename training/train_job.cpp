@@ -1,9 +1,9 @@
 #include "train_job.h"
 
 #include <chrono>
-#include <system_error>
 #include <cstdio>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
