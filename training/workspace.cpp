@@ -77,8 +77,7 @@ bool MoveFileNoReplace(const std::string &from, const std::string &to) {
 bool CopyFileReplacing(const std::string &from, const std::string &to) {
     std::error_code ec;
     fs::remove(fs::path(to), ec);
-    return fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::overwrite_existing,
-                         ec) &&
+    return fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::overwrite_existing, ec) &&
            !ec;
 }
 
