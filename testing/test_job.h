@@ -24,8 +24,8 @@ struct TestJob {
     std::vector<unsigned char> mask;  // width x height bytes, 0xFF = white
     int32_t width = 0;
     int32_t height = 0;
-    // Shared so that a receiver that goes away first can still be told apart
-    // from a dangling one.
+    // Receiver of WM_OCR_RESULT; shared, so that it outlives a dialog that
+    // closes while the test runs.
     std::shared_ptr<OcrResultSink> hwnd;
 };
 
