@@ -21,7 +21,7 @@ float Distance(const cv::Point2f &a, const cv::Point2f &b) {
 // padded with zeros on the right up to paddedWidth, as a 1 x 3 x H x W blob.
 cv::Mat LineBlob(const cv::Mat &line, int height, int width, int paddedWidth) {
     cv::Mat resized;
-    cv::resize(line, resized, cv::Size(width, height));
+    cv::resize(line, resized, cv::Size(width, height), 0, 0, cv::INTER_CUBIC);
     cv::Mat scaled;
     resized.convertTo(scaled, CV_32FC3, 2.0 / 255.0, -1.0);
     cv::Mat padded = cv::Mat::zeros(height, paddedWidth, CV_32FC3);
