@@ -5,9 +5,8 @@
 
 #include <cstring>
 #include <fstream>
-#include <string>
-
 #include <opencv2/imgcodecs.hpp>
+#include <string>
 
 #include "lexicore.h"
 #include "neural_screens.h"

@@ -7,10 +7,22 @@
 namespace {
 
 const char *const kPhrases[] = {
-    "File Edit View Window Help", "保存成功", "Connection established at 10:42",
-    "用户名或密码错误", "Press Enter to continue", "当前版本 3.0.1", "Downloading update 45%",
-    "设置已保存到磁盘", "Error: file not found", "网络连接已断开", "Total: 1,280 items",
-    "请输入验证码", "Level 12 completed", "开始游戏", "Gold 35620", "背包已满",
+    "File Edit View Window Help",
+    "保存成功",
+    "Connection established at 10:42",
+    "用户名或密码错误",
+    "Press Enter to continue",
+    "当前版本 3.0.1",
+    "Downloading update 45%",
+    "设置已保存到磁盘",
+    "Error: file not found",
+    "网络连接已断开",
+    "Total: 1,280 items",
+    "请输入验证码",
+    "Level 12 completed",
+    "开始游戏",
+    "Gold 35620",
+    "背包已满",
 };
 
 }  // namespace

@@ -2,10 +2,9 @@
 // same for every run, and the texts they show.
 #pragma once
 
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 struct BenchScreen {
     cv::Mat bgr;

@@ -1,10 +1,9 @@
 #include <algorithm>
 #include <mutex>
-#include <string>
-#include <thread>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <thread>
 
 #include "c_boundary.h"
 #include "lexicore.h"
@@ -44,7 +43,8 @@ extern "C" int initocr(const char *modelFolder, int threads) {
         // The models are those of the last call: a refused folder leaves none.
         state.ready = false;
         state.folder.clear();
-        if (!lexicore::LoadNeuralModels(modelFolder, LineWorkers(threads), state.models)) return LC_FALSE;
+        if (!lexicore::LoadNeuralModels(modelFolder, LineWorkers(threads), state.models))
+            return LC_FALSE;
         state.folder = modelFolder;
         state.ready = true;
         return LC_TRUE;

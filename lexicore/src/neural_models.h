@@ -1,10 +1,9 @@
 // The three networks of the neural recogniser and its character list.
 #pragma once
 
+#include <opencv2/dnn.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/dnn.hpp>
 
 namespace lexicore {
 
@@ -16,7 +15,7 @@ struct LineNets {
 };
 
 struct NeuralModels {
-    cv::dnn::Net detector;  // probability map of text pixels
+    cv::dnn::Net detector;           // probability map of text pixels
     std::vector<LineNets> lineNets;  // one per line worker, at least one
     // Index 0 is the CTC blank; entry i (i >= 1) is characters[i - 1].
     std::vector<std::string> characters;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <cmath>
-#include <cstdio>
-
 #include <opencv2/imgproc.hpp>
+#include <thread>
 
 #include "text_recognition.h"
 
@@ -42,7 +41,8 @@ void ForEachLine(std::vector<LineNets> &lineNets, size_t count,
             next = count;
         }
     };
-    const size_t helpers = std::min(lineNets.size(), count) > 0 ? std::min(lineNets.size(), count) - 1 : 0;
+    const size_t helpers =
+        std::min(lineNets.size(), count) > 0 ? std::min(lineNets.size(), count) - 1 : 0;
     std::vector<std::thread> threads;
     for (size_t k = 0; k < helpers; ++k) threads.emplace_back(worker, std::ref(lineNets[k + 1]));
     worker(lineNets[0]);
@@ -70,8 +70,7 @@ void AppendJsonString(std::string &out, const std::string &text) {
 
 }  // namespace
 
-std::vector<OcrLine> ReadText(NeuralModels &models, const cv::Mat &bgr,
-                              const OcrOptions &options) {
+std::vector<OcrLine> ReadText(NeuralModels &models, const cv::Mat &bgr, const OcrOptions &options) {
     const int pad = std::max(0, options.padding);
     cv::Mat padded = bgr;
     if (pad > 0)
@@ -90,7 +89,8 @@ std::vector<OcrLine> ReadText(NeuralModels &models, const cv::Mat &bgr,
             flagged[i] = UpsideDownProbability(nets.classifier, crops[i]) > 0.5f ? 1 : 0;
         });
         if (options.angleVote) {
-            const auto upsideDown = static_cast<size_t>(std::count(flagged.begin(), flagged.end(), 1));
+            const auto upsideDown =
+                static_cast<size_t>(std::count(flagged.begin(), flagged.end(), 1));
             std::fill(flagged.begin(), flagged.end(), upsideDown * 2 > crops.size() ? 1 : 0);
         }
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <opencv2/imgproc.hpp>
 
 namespace lexicore {
@@ -49,7 +48,8 @@ cv::Mat CropLine(const cv::Mat &bgr, const Quad &quad) {
     cv::Mat line;
     cv::warpPerspective(bgr, line, transform, cv::Size(w, h), cv::INTER_CUBIC,
                         cv::BORDER_REPLICATE);
-    if (static_cast<float>(h) >= 1.5f * static_cast<float>(w)) cv::rotate(line, line, cv::ROTATE_90_COUNTERCLOCKWISE);
+    if (static_cast<float>(h) >= 1.5f * static_cast<float>(w))
+        cv::rotate(line, line, cv::ROTATE_90_COUNTERCLOCKWISE);
     return line;
 }
 
