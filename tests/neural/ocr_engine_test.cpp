@@ -216,6 +216,14 @@ TEST_F(NeuralOcr, PictureWithoutTextGivesAnEmptyArray) {
         const cv::Mat empty = RenderScreen({320, 200}, background, {});
         EXPECT_EQ(Json(empty, Settings{}), "[]");
     }
+    for (const cv::Size &size : {cv::Size(1, 1), cv::Size(500, 3), cv::Size(2, 400)}) {
+        const cv::Mat sliver = RenderScreen(size, kBlack, {});
+        for (int padding : {0, 50}) {
+            Settings s;
+            s.padding = padding;
+            EXPECT_EQ(Json(sliver, s), "[]") << size << " padding " << padding;
+        }
+    }
 }
 
 TEST_F(NeuralOcr, UnusableArgumentsGiveNull) {
