@@ -1,4 +1,5 @@
-// The neural recogniser end to end on rendered screenshots. With the argument
+// The neural recogniser end to end on rendered screenshots (CPU time of the whole process,
+// all threads). With the argument
 // --write-pictures=FOLDER it also writes the pictures and their texts there, so that the
 // ONNX Runtime reference (onnxruntime_reference.mjs) reads the same ones.
 #include <benchmark/benchmark.h>
@@ -50,8 +51,12 @@ void WritePictures(const std::string &folder) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(NeuralOcr, with_direction, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NeuralOcr, without_direction, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NeuralOcr, with_direction, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(NeuralOcr, without_direction, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 int main(int argc, char **argv) {
     const char *const option = "--write-pictures=";
