@@ -12,6 +12,8 @@ struct GlyphExtent {
     int bottom = 0;
 };
 
+// Drawn as a one-pixel stroke along x, x + width, y and y + height, the
+// outline lies one pixel outside the extent on every side.
 struct GlyphBox {
     int32_t x = 0;       // left - 1 (may be -1 for a glyph on the left edge)
     int32_t y = 0;       // top - 1
@@ -23,7 +25,7 @@ struct GlyphBox {
     bool Contains(int px, int py) const {
         return x <= px && px < x + width && y <= py && py < y + height;
     }
-    GlyphExtent Extent() const { return {x + 1, y + 1, x + width - 2, y + height - 2}; }
+    GlyphExtent Extent() const { return {x + 1, y + 1, x + width - 1, y + height - 1}; }
 };
 
 // The box around an extent, with its glyph text already built.

@@ -1,16 +1,18 @@
 #include "glyph_segmentation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "glyph_text.h"
 #include "lexicore.h"
 #include "picture_model.h"
 
-void FindRuns(const int *counts, int n, int gap, std::vector<Run> &runs) {
+void FindRuns(const int *counts, int n, int gap, std::vector<LineRun> &runs) {
     if (gap < 1) gap = 1;
     bool open = false;
-    Run run;
+    LineRun run;
     int empty = 0;
     for (int i = 0; i < n; ++i) {
         if (counts[i] > 0) {
@@ -40,9 +42,9 @@ std::vector<GlyphExtent> ProjectionExtents(const unsigned char *mask, int width,
     const size_t stride = static_cast<size_t>(width);
     std::vector<int> rowCounts(static_cast<size_t>(height));
     std::vector<int> columnCounts(stride);
-    std::vector<Run> bands;
-    std::vector<Run> stretches;
-    std::vector<Run> fits;
+    std::vector<LineRun> bands;
+    std::vector<LineRun> stretches;
+    std::vector<LineRun> fits;
 
     // Pass 1: text lines.
     for (int y = 0; y < height; ++y) {
@@ -53,7 +55,7 @@ std::vector<GlyphExtent> ProjectionExtents(const unsigned char *mask, int width,
     }
     FindRuns(rowCounts.data(), height, rowGap, bands);
 
-    for (const Run &band : bands) {
+    for (const LineRun &band : bands) {
         // Pass 2: glyph columns of the band, summed row by row for cache order.
         std::fill(columnCounts.begin(), columnCounts.end(), 0);
         for (int y = band.first; y <= band.last; ++y) {
@@ -64,7 +66,7 @@ std::vector<GlyphExtent> ProjectionExtents(const unsigned char *mask, int width,
         FindRuns(columnCounts.data(), width, colGap, stretches);
 
         // Pass 3: vertical fit of each column stretch.
-        for (const Run &stretch : stretches) {
+        for (const LineRun &stretch : stretches) {
             const int bandHeight = band.last - band.first + 1;
             for (int y = band.first; y <= band.last; ++y) {
                 const unsigned char *row = mask + static_cast<size_t>(y) * stride;
@@ -74,7 +76,7 @@ std::vector<GlyphExtent> ProjectionExtents(const unsigned char *mask, int width,
             }
             fits.clear();
             FindRuns(rowCounts.data(), bandHeight, rowGap, fits);
-            for (const Run &fit : fits)
+            for (const LineRun &fit : fits)
                 extents.push_back(
                     {stretch.first, band.first + fit.first, stretch.last, band.first + fit.last});
         }
@@ -92,6 +94,18 @@ std::vector<GlyphBox> BoxesForExtents(const unsigned char *mask, int rowLength,
     return boxes;
 }
 
+namespace {
+
+// Bytes 0, 1 and 2 of a pixel, as the word a 4-byte load of it gives.
+uint32_t WhiteBits() {
+    const unsigned char bytes[4] = {0xFF, 0xFF, 0xFF, 0x00};
+    uint32_t bits = 0;
+    std::memcpy(&bits, bytes, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
 int SplitByProjection(PictureModel &view, int rowGap, int colGap) {
     if (!view.HasBinarised()) return 0;
     const int width = view.ImageWidth();
@@ -99,11 +113,16 @@ int SplitByProjection(PictureModel &view, int rowGap, int colGap) {
     const std::vector<unsigned char> &pixels = view.BinarisedPixels();
     try {
         std::vector<unsigned char> mask(static_cast<size_t>(width) * static_cast<size_t>(height));
+        const uint32_t whiteBits = WhiteBits();
         for (int y = 0; y < height; ++y) {
             const unsigned char *src = pixels.data() + static_cast<size_t>(y) * view.RowLength();
             unsigned char *dst = mask.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-            for (int x = 0; x < width; ++x, src += PictureModel::kBytesPerPixel)
-                dst[x] = src[0] == 0xFF && src[1] == 0xFF && src[2] == 0xFF;
+            for (int x = 0; x < width; ++x) {
+                uint32_t pixel;  // bytes 0-2 all 0xFF is white, whatever byte 3 holds
+                std::memcpy(&pixel, src + static_cast<size_t>(x) * PictureModel::kBytesPerPixel,
+                            sizeof pixel);
+                dst[x] = (pixel & whiteBits) == whiteBits;
+            }
         }
         const std::vector<GlyphExtent> extents =
             ProjectionExtents(mask.data(), width, height, rowGap, colGap);

@@ -8,14 +8,14 @@
 class PictureModel;
 
 // A stretch of lines that belong to one object: its first and last non-empty line.
-struct Run {
+struct LineRun {
     int first = 0;
     int last = 0;
 };
 
 // Appends to `runs` the runs of counts[0..n-1]: up to gap - 1 empty lines
 // inside a run are bridged, `gap` empty lines end it (gap >= 1; smaller counts as 1).
-void FindRuns(const int *counts, int n, int gap, std::vector<Run> &runs);
+void FindRuns(const int *counts, int n, int gap, std::vector<LineRun> &runs);
 
 // The glyph extents of a mask (width x height bytes, non-zero = foreground) by
 // three projection passes: text lines with rowGap, glyph columns within each

@@ -4,14 +4,22 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <memory>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 bool ParseJsonText(const std::string &text, Json::Value &root) {
-    Json::Reader reader;
-    return reader.parse(text, root);
+    // The reader throws instead of reporting an error for nesting deeper than
+    // its stack limit (1000); such a file is as unreadable as a syntax error.
+    try {
+        Json::Reader reader;
+        return reader.parse(text, root);
+    } catch (const std::exception &) {
+        root = Json::Value();
+        return false;
+    }
 }
 
 #pragma GCC diagnostic pop
