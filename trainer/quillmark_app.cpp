@@ -3,6 +3,7 @@
 #include <wx/image.h>
 
 #include "app_paths.h"
+#include "compact_look.h"
 #include "main_dialog.h"
 
 class CquillmarkApp : public wxApp {
@@ -10,6 +11,7 @@ public:
     bool OnInit() override {
         wxInitAllImageHandlers();
         InitEnvironment();
+        ApplyCompactLook();
         return true;
     }
     int OnRun() override {

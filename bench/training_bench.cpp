@@ -1,0 +1,141 @@
+// The training job against the bare tools: a legacy job on 300 samples
+// beside the same five programs run by a shell script on the same page, and
+// the time of each step of an LSTM job.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <opencv2/imgproc.hpp>
+
+#include "glyph_render.h"
+#include "lexicore.h"
+#include "lstm_chain.h"
+#include "program_folder.h"
+#include "tool_runner.h"
+#include "train_job.h"
+#include "train_page.h"
+#include "workspace.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPsm = 6;
+
+SampleTable ThreeHundredSamples() {
+    std::vector<RenderFont> fonts;
+    for (int face : {cv::FONT_HERSHEY_SIMPLEX, cv::FONT_HERSHEY_PLAIN, cv::FONT_HERSHEY_DUPLEX,
+                     cv::FONT_HERSHEY_COMPLEX, cv::FONT_HERSHEY_TRIPLEX,
+                     cv::FONT_HERSHEY_SCRIPT_SIMPLEX, cv::FONT_HERSHEY_SCRIPT_COMPLEX,
+                     cv::FONT_HERSHEY_COMPLEX_SMALL})
+        fonts.push_back({face, 1.2, 2});
+    SampleTable all = RenderSamples("ABCDEFGHKLMNPRSTUVWXYZabdefghkmnqrtuy2345789", fonts);
+    SampleTable samples;
+    for (const auto &sample : all) {
+        if (samples.size() == 300) break;
+        samples.insert(sample);
+    }
+    return samples;
+}
+
+// The job's page, box file and font properties, written as the job does.
+void PrepareWorkspace(const SampleTable &samples, bool rowEndMarks) {
+    std::vector<TrainGlyph> glyphs = DecodeSamples(samples);
+    SortByHeight(glyphs);
+    const PageLayout layout = LayOutRows(glyphs);
+    std::vector<unsigned char> page(static_cast<size_t>(layout.width * layout.height), 255);
+    WriteWholeFile(TmpPath("tmp.font.exp0.box"), DrawPage(glyphs, layout, rowEndMarks, page));
+    WriteWholeFile(TmpPath("font_properties"), "normal 0 0 0 0 0");
+    saveMat(TmpPath("tmp.font.exp0.tif").c_str(), page.data(), layout.width, layout.height);
+}
+
+class ResultSink : public TrainEventSink {
+public:
+    void PostTrainProgress(int) override {}
+    void PostTrainDone(TrainResult result, std::string) override { m_result = result; }
+    TrainResult m_result = -1;
+};
+
+void LegacyJob(benchmark::State &state) {
+    SetToolTrace(false);
+    ProgramFolder folder;
+    const SampleTable samples = ThreeHundredSamples();
+    for (auto _ : state) {
+        auto sink = std::make_shared<ResultSink>();
+        auto job = std::make_unique<TrainJob>();
+        job->hwnd = sink;
+        const std::string out = folder.Path() + "bench.traineddata";
+        job->dictPath = std::wstring(out.begin(), out.end());
+        job->trainPsm = kPsm;
+        job->samples = samples;
+        RunTrainJob(job.release());
+        if (sink->m_result != kTrainDone) state.SkipWithError("the job failed");
+    }
+    state.counters["samples"] = static_cast<double>(samples.size());
+}
+
+void LegacyToolsByShell(benchmark::State &state) {
+    ProgramFolder folder;
+    const SampleTable samples = ThreeHundredSamples();
+    const std::string command = std::string("sh '") + LEGACY_TOOLS_SCRIPT + "' '" + folder.Path() +
+                                "' " + std::to_string(kPsm);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrepareWorkspace(samples, false);
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("the tools failed");
+        state.PauseTiming();
+        DeleteFolderTree(folder.Tmp());
+        MakeFolder(folder.Tmp());
+        state.ResumeTiming();
+    }
+}
+
+// Each tool of the LSTM chain timed on its own, on a page prepared as the job does.
+void LstmSteps(benchmark::State &state) {
+    SetToolTrace(false);
+    ProgramFolder folder;
+    const std::string lang = state.range(0) == 0 ? "eng" : "chi_sim";
+    const SampleTable samples = RenderSamples("ABCDEFGHKLMNPRSTUVWXYZ", TwoFonts());
+    const struct {
+        const char *counter;
+        const char *tool;
+        ToolArguments arguments;
+    } steps[] = {
+        {"1_tesseract_s", "tesseract", LstmTesseractArguments(lang, kPsm)},
+        {"2_combine_tessdata_s", "combine_tessdata", LstmExtractArguments(lang)},
+        {"3_lstmtraining_s", "lstmtraining", LstmTrainingArguments(lang)},
+        {"4_stop_training_s", "lstmtraining", LstmStopArguments(lang)},
+    };
+    for (auto _ : state) {
+        PrepareWorkspace(samples, true);
+        WriteWholeFile(TmpPath("tmp.training_files.txt"), TmpPath("tmp.font.exp0.lstmf"));
+        std::string output;
+        for (const auto &step : steps) {
+            const Clock::time_point start = Clock::now();
+            RunTool(ToolPath(step.tool), step.arguments, output, kToolWaitForever);
+            state.counters[step.counter] =
+                std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        if (!FileExists(TmpPath("tmp.traineddata"))) state.SkipWithError("the chain failed");
+        DeleteFolderTree(folder.Tmp());
+        MakeFolder(folder.Tmp());
+    }
+}
+
+// The job's own work before the tools: decoding, layout, drawing, page image.
+void PreparePage(benchmark::State &state) {
+    ProgramFolder folder;
+    const SampleTable samples = ThreeHundredSamples();
+    for (auto _ : state) PrepareWorkspace(samples, false);
+}
+
+}  // namespace
+
+BENCHMARK(LegacyJob)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(LegacyToolsByShell)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(PreparePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LstmSteps)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+BENCHMARK_MAIN();

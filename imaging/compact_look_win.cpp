@@ -1,0 +1,4 @@
+#include "compact_look.h"
+
+// Native Windows controls already match dialog units.
+void ApplyCompactLook() {}

@@ -1,0 +1,16 @@
+#include "picture_loader.h"
+
+#include <wx/log.h>
+
+#include "picture_header.h"
+
+wxImage LoadViewPicture(const wxString &path) {
+    int width = 0, height = 0;
+    if (!PictureDimensions(std::string(path.utf8_str()), width, height) ||
+        !PictureSizeAcceptable(width, height))
+        return wxImage();
+    wxLogNull quiet;  // a broken file gives no message
+    wxImage image;
+    if (!image.LoadFile(path, wxBITMAP_TYPE_ANY)) return wxImage();
+    return image;
+}

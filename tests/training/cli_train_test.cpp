@@ -1,0 +1,69 @@
+// quillmark-cli train: the job's result as exit status, paths relative to the
+// caller's folder, progress and tool output on the terminal. One test, since
+// every run works in the built program folder's single workspace.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "glyph_render.h"
+#include "sample_library.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string output;
+};
+
+CliRun RunCli(const std::string &arguments) {
+    const std::string command = std::string("'") + QUILLMARK_CLI + "' train " + arguments + " 2>&1";
+    CliRun run{-1, ""};
+    std::FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+TEST(CliTrain, ReportsTheJobResultAsExitStatus) {
+    const std::string work = testing::TempDir() + "cli train " + std::to_string(getpid());
+    fs::create_directories(work);
+    fs::current_path(work);
+    ASSERT_TRUE(WriteSampleFile("samples.txt", RenderSamples("ABCDE", TwoFonts())));
+    ASSERT_TRUE(WriteSampleFile("broken.txt", {{"zz$1$0.0.1$0", "a"}}));
+
+    struct Case {
+        const char *arguments;
+        int status;
+        const char *outputHolds;
+    };
+    const Case cases[] = {
+        {"--samples samples.txt", 64, "--out FILE.traineddata are required"},
+        {"--samples samples.txt --out x.traineddata --mode deep", 64, "legacy or lstm"},
+        {"--samples samples.txt --out x.traineddata --psm 13", 64, "from 0 to 12"},
+        {"--samples missing.txt --out x.traineddata", 1, "no samples"},
+        {"--samples broken.txt --out x.traineddata", 1, "failed with result 1"},
+        {"--samples samples.txt --out 'no folder/x.traineddata' --psm 6", 9, "Writing normproto"},
+        {"--samples samples.txt --out out.traineddata --psm 6", 0, "30%"},
+    };
+    for (const Case &c : cases) {
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.outputHolds), std::string::npos) << c.arguments << "\n"
+                                                                     << run.output;
+    }
+    EXPECT_GT(fs::file_size(work + "/out.traineddata"), 1000u);
+    fs::current_path(testing::TempDir());
+    fs::remove_all(work);
+}

@@ -1,0 +1,137 @@
+// Result codes of the training job reached through real failures, each with
+// the workspace empty afterwards and exactly one done message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "glyph_render.h"
+#include "program_folder.h"
+#include "tool_runner.h"
+#include "train_job.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FailureCase {
+    const char *name;
+    int mode;
+    std::vector<std::string> tools;  // training programs present in bin/
+    std::function<void(const ProgramFolder &, TrainJob &)> prepare;
+    TrainResult result;
+    std::vector<int> progress;
+    const char *outputHolds;  // a piece of the collected output; null: no output at all
+};
+
+const std::vector<int> kAllProgress = {10, 20, 30, 60, 100};
+const std::vector<int> kNoPage = {10, 20, 30, 100};
+
+std::vector<std::string> Without(const std::string &tool) {
+    std::vector<std::string> tools = AllTrainingTools();
+    tools.erase(std::find(tools.begin(), tools.end(), tool));
+    return tools;
+}
+
+void Nothing(const ProgramFolder &, TrainJob &) {}
+
+std::shared_ptr<RecordingSink> RunJob(const ProgramFolder &folder, const FailureCase &c) {
+    auto sink = std::make_shared<RecordingSink>();
+    auto job = std::make_unique<TrainJob>();
+    job->hwnd = sink;
+    const std::string out = folder.Path() + "trained.traineddata";
+    job->dictPath = std::wstring(out.begin(), out.end());
+    job->trainPsm = 6;
+    job->lang = "eng";
+    job->mode = c.mode;
+    job->samples = RenderSamples("ABC", TwoFonts());
+    c.prepare(folder, *job);
+    RunTrainJob(job.release());
+    return sink;
+}
+
+// Names the case in failure reports instead of dumping its bytes.
+[[maybe_unused]] void PrintTo(const FailureCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+}  // namespace
+
+class TrainJobFailure : public testing::TestWithParam<FailureCase> {
+protected:
+    void SetUp() override { SetToolTrace(false); }
+};
+
+TEST_P(TrainJobFailure, EndsWithItsCodeAndAnEmptyWorkspace) {
+    const FailureCase &c = GetParam();
+    ProgramFolder folder(c.tools);
+    const std::shared_ptr<RecordingSink> sink = RunJob(folder, c);
+    EXPECT_EQ(sink->Result(), c.result) << sink->Output();
+    EXPECT_EQ(sink->DoneCount(), 1);
+    EXPECT_EQ(sink->Progress(), c.progress);
+    if (c.outputHolds == nullptr)
+        EXPECT_EQ(sink->Output(), "");
+    else
+        EXPECT_NE(sink->Output().find(c.outputHolds), std::string::npos) << sink->Output();
+    EXPECT_TRUE(fs::is_directory(folder.Tmp()));
+    EXPECT_TRUE(folder.TmpEntries().empty());
+    EXPECT_FALSE(fs::exists(folder.Path() + "trained.traineddata"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TrainJobFailure,
+    testing::Values(
+        FailureCase{"no_sample_decodes", 0, AllTrainingTools(),
+                    [](const ProgramFolder &, TrainJob &job) {
+                        job.samples = {{"zz$1$0.0.1$0", "a"}, {"0$1$0.0.1$1", "b"}};
+                    },
+                    kTrainNoGlyph, kNoPage, nullptr},
+        FailureCase{"only_a_glyph_too_wide", 0, AllTrainingTools(),
+                    [](const ProgramFolder &, TrainJob &job) {
+                        // 1300 pixels wide, one row of ink.
+                        job.samples = {{std::string(326, 'f') + "$1$0.0.1300$1300", "w"}};
+                    },
+                    kTrainNoGlyph, kNoPage, "\"w\" is 1300 pixels wide"},
+        FailureCase{"box_file_not_creatable", 0, AllTrainingTools(),
+                    [](const ProgramFolder &f, TrainJob &) {
+                        fs::create_directory(f.Tmp() + "/tmp.font.exp0.box");
+                    },
+                    kTrainNoBoxFile, kNoPage, nullptr},
+        FailureCase{"page_image_not_written", 0, AllTrainingTools(),
+                    [](const ProgramFolder &f, TrainJob &) {
+                        fs::create_directory(f.Tmp() + "/tmp.font.exp0.tif");
+                    },
+                    kTrainNoPageImage, kAllProgress, nullptr},
+        FailureCase{"tesseract_missing", 0, Without("tesseract"), Nothing, kTrainNoTrainingFile,
+                    kAllProgress, nullptr},
+        FailureCase{"tesseract_finds_no_glyph", 0, AllTrainingTools(),
+                    [](const ProgramFolder &f, TrainJob &) { f.UseFake("tesseract"); },
+                    kTrainNoTrainingFile, kAllProgress, "found none of the samples"},
+        FailureCase{"unicharset_extractor_missing_despite_an_old_unicharset", 0,
+                    Without("unicharset_extractor"),
+                    [](const ProgramFolder &f, TrainJob &) {
+                        std::ofstream(f.Path() + "unicharset") << "3\nNULL 0\n";
+                    },
+                    kTrainNoUnicharset, kAllProgress, "Generated training data"},
+        FailureCase{"cntraining_missing", 0, Without("cntraining"), Nothing,
+                    kTrainNoTraineddata, kAllProgress, "Wrote unicharset file"},
+        FailureCase{"combine_tessdata_missing", 0, Without("combine_tessdata"), Nothing,
+                    kTrainNoTraineddata, kAllProgress, "Writing normproto"},
+        FailureCase{"destination_not_writable", 0, AllTrainingTools(),
+                    [](const ProgramFolder &f, TrainJob &job) {
+                        const std::string out = f.Path() + "no folder/trained.traineddata";
+                        job.dictPath = std::wstring(out.begin(), out.end());
+                    },
+                    kTrainCopyFailed, kAllProgress, "Combining tessdata files"},
+        FailureCase{"lstm_base_network_not_extracted", 1, Without("combine_tessdata"), Nothing,
+                    kTrainNoNetwork, kAllProgress, ""},
+        FailureCase{"lstmtraining_missing", 1, Without("lstmtraining"), Nothing,
+                    kTrainNoCheckpoint, kAllProgress, "Wrote tmp/tmp.lstm"},
+        FailureCase{"lstm_label_the_base_cannot_spell", 1, AllTrainingTools(),
+                    [](const ProgramFolder &, TrainJob &job) {
+                        job.samples.begin()->second = "字";
+                    },
+                    kTrainNoCheckpoint, kAllProgress, "label characters: 字"}),
+    [](const testing::TestParamInfo<FailureCase> &param) { return std::string(param.param.name); });

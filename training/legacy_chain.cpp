@@ -1,0 +1,75 @@
+#include "legacy_chain.h"
+
+#include <cstdio>
+
+#include "tool_runner.h"
+#include "workspace.h"
+
+ToolArguments LegacyTesseractArguments(int psm) {
+    return ToolArguments::Format(
+        NativeSeparators("tmp\\tmp.font.exp0.tif tmp\\tmp.font.exp0 --psm %d nobatch box.train"),
+        {std::to_string(psm)});
+}
+
+ToolArguments LegacyUnicharsetArguments() {
+    return ToolArguments::Split(NativeSeparators("tmp\\tmp.font.exp0.box"));
+}
+
+ToolArguments LegacyMftrainingArguments() {
+    return ToolArguments::Split(
+        NativeSeparators("-F tmp\\font_properties -U unicharset -O tmp\\tmp.unicharset tmp\\") +
+        "tmp.font.exp0.tr");
+}
+
+ToolArguments LegacyCntrainingArguments() {
+    return ToolArguments::Split(NativeSeparators("tmp\\") + "tmp.font.exp0.tr");
+}
+
+ToolArguments LegacyCombineArguments() {
+    return ToolArguments::Split(NativeSeparators("tmp\\tmp."));
+}
+
+namespace {
+
+// A training file that holds no character: tesseract found none of the boxes.
+bool HoldsNoGlyph(const std::string &path) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return true;
+    const int first = std::fgetc(file);
+    std::fclose(file);
+    return first == EOF;
+}
+
+}  // namespace
+
+TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
+    RunTool(ToolPath("tesseract"), LegacyTesseractArguments(job.trainPsm), output, kToolWaitForever);
+    const std::string trainingFile = TmpPath("tmp.font.exp0.tr");
+    if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
+    if (HoldsNoGlyph(trainingFile)) {
+        output += "tesseract found none of the samples on the training page with --psm " +
+                  std::to_string(job.trainPsm) +
+                  " (its training file is empty); page segmentation mode 6 reads a page of "
+                  "several rows.\n";
+        return kTrainNoTrainingFile;
+    }
+
+    // An earlier run's character set must not stand in for a failed extraction.
+    const std::string unicharset = AppPath("unicharset");
+    std::remove(unicharset.c_str());
+    RunTool(ToolPath("unicharset_extractor"), LegacyUnicharsetArguments(), output, kToolWaitForever);
+    if (!FileExists(unicharset)) return kTrainNoUnicharset;
+
+    RunTool(ToolPath("mftraining"), LegacyMftrainingArguments(), output, kToolWaitForever);
+    for (const char *name : {"inttemp", "pffmtable", "shapetable"}) {
+        if (FileExists(AppPath(name)))
+            MoveFileNoReplace(AppPath(name), TmpPath(std::string("tmp.") + name));
+    }
+
+    RunTool(ToolPath("cntraining"), LegacyCntrainingArguments(), output, kToolWaitForever);
+    if (FileExists(AppPath("normproto"))) {
+        MoveFileNoReplace(AppPath("normproto"), TmpPath("tmp.normproto"));
+        RunTool(ToolPath("combine_tessdata"), LegacyCombineArguments(), output, kToolWaitForever);
+    }
+    return ExportTrainedFile(job);
+}

@@ -1,0 +1,20 @@
+// The classic Tesseract training chain ("普通训练"): box training, character
+// set, shape and normalisation tables, combined into tmp.traineddata and
+// exported.
+#pragma once
+
+#include <string>
+
+#include "tool_arguments.h"
+#include "train_job.h"
+
+// The argument texts of the chain's tool runs, in the platform's separators.
+ToolArguments LegacyTesseractArguments(int psm);
+ToolArguments LegacyUnicharsetArguments();
+ToolArguments LegacyMftrainingArguments();
+ToolArguments LegacyCntrainingArguments();
+ToolArguments LegacyCombineArguments();
+
+// Runs the chain on the workspace the job has filled; returns 3, 4 or the
+// export step's result.
+TrainResult RunLegacyChain(const TrainJob &job, std::string &output);

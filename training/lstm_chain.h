@@ -1,0 +1,32 @@
+// The LSTM fine-tuning chain ("深度训练"): an LSTM training file from the
+// page, the base model's network, 100 training iterations, and the result
+// written as tmp.traineddata and exported.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "tool_arguments.h"
+#include "train_job.h"
+
+// lstmtraining is ended after this long: with a sample it cannot use it may
+// loop for ever.
+constexpr uint32_t kLstmTrainingTimeLimitMs = 30u * 60u * 1000u;
+
+ToolArguments LstmTesseractArguments(const std::string &lang, int psm);
+ToolArguments LstmExtractArguments(const std::string &lang);
+ToolArguments LstmTrainingArguments(const std::string &lang);
+ToolArguments LstmStopArguments(const std::string &lang);
+
+// The characters of the base model's LSTM character set; false when the
+// model cannot be read or holds none.
+bool ReadLstmCharacterSet(const std::string &modelPath, std::set<std::string> &characters);
+// The characters of `label` that the character set cannot spell (each UTF-8
+// character once, in order of appearance).
+std::string UnencodableCharacters(const std::string &label,
+                                  const std::set<std::string> &characters);
+
+// Runs the chain on the workspace the job has filled; returns 3, 11, -1 or
+// the export step's result.
+TrainResult RunLstmChain(const TrainJob &job, std::string &output);

@@ -1,0 +1,64 @@
+// lstm_to_float: writes a trainable (float) copy of a Tesseract language file
+// whose LSTM network is an integer ("fast") one.
+//   lstm_to_float SOURCE.traineddata TARGET.traineddata
+// A target that is a real file already converted from an older or equal
+// source is left alone, so a repeated set-up costs nothing. The target is
+// replaced through a new file, so a link standing in its place is replaced,
+// never written through.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "lstm_float_model.h"
+#include "traineddata_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool UpToDate(const fs::path &source, const fs::path &target) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(target, ec))) return false;
+    const auto targetTime = fs::last_write_time(target, ec);
+    if (ec) return false;
+    const auto sourceTime = fs::last_write_time(source, ec);
+    return !ec && sourceTime <= targetTime;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s SOURCE.traineddata TARGET.traineddata\n", argv[0]);
+        return 2;
+    }
+    const fs::path source = argv[1];
+    const fs::path target = argv[2];
+    if (UpToDate(source, target)) return 0;
+
+    std::vector<uint8_t> in;
+    if (!ReadBinaryFile(source.string(), in)) {
+        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+        return 1;
+    }
+    std::vector<uint8_t> out;
+    std::string error;
+    const LstmConvertStatus status = ConvertTraineddataToFloat(in, out, error);
+    if (status == LstmConvertStatus::kBadModel) {
+        std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.c_str());
+        return 1;
+    }
+    const fs::path temporary = target.string() + ".new";
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (!WriteBinaryFile(temporary.string(), out) || (fs::rename(temporary, target, ec), ec)) {
+        fs::remove(temporary, ec);
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+        return 1;
+    }
+    std::printf("%s: %s -> %s (%s)\n", argv[0], argv[1], argv[2],
+                status == LstmConvertStatus::kConverted ? "float network" : "already float");
+    return 0;
+}

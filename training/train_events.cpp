@@ -1,0 +1,18 @@
+#include "train_events.h"
+
+#include <mutex>
+
+namespace {
+std::mutex g_mainWindowLock;
+std::shared_ptr<ToolOutputSink> g_mainWindow;
+}  // namespace
+
+void SetMainWindowSink(std::shared_ptr<ToolOutputSink> sink) {
+    std::lock_guard<std::mutex> lock(g_mainWindowLock);
+    g_mainWindow = std::move(sink);
+}
+
+std::shared_ptr<ToolOutputSink> MainWindowSink() {
+    std::lock_guard<std::mutex> lock(g_mainWindowLock);
+    return g_mainWindow;
+}

@@ -1,0 +1,109 @@
+#include "train_job.h"
+
+#include <chrono>
+#include <cstdio>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "app_paths.h"
+#include "legacy_chain.h"
+#include "lexicore.h"
+#include "lstm_chain.h"
+#include "text_convert.h"
+#include "train_page.h"
+#include "workspace.h"
+
+namespace {
+
+constexpr auto kSettleTime = std::chrono::milliseconds(500);
+
+void PostProgress(const TrainJob &job, int percent) {
+    if (job.hwnd) job.hwnd->PostTrainProgress(percent);
+}
+
+void ReportTooWide(const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
+                   std::string &output) {
+    for (size_t index : layout.tooWide) {
+        const TrainGlyph &glyph = glyphs[index];
+        output += "The sample \"" + glyph.label + "\" is " + std::to_string(glyph.width) +
+                  " pixels wide, too wide for a page row of " + std::to_string(kRowLimit) +
+                  " pixels; it was left out.\n";
+    }
+}
+
+// Steps from the page to the chain's result.
+TrainResult BuildAndTrain(const TrainJob &job, std::string &output) {
+    std::vector<TrainGlyph> glyphs = DecodeSamples(job.samples);
+    PostProgress(job, 20);
+    SortByHeight(glyphs);
+    const PageLayout layout = LayOutRows(glyphs);
+    ReportTooWide(glyphs, layout, output);
+    PostProgress(job, 30);
+    if (layout.rows.empty()) return kTrainNoGlyph;
+
+    std::vector<unsigned char> page;
+    try {
+        page.assign(static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height), 255);
+    } catch (const std::bad_alloc &) {
+        output += "Not enough memory for a training page of " + std::to_string(layout.width) +
+                  " x " + std::to_string(layout.height) + " pixels.\n";
+        return kTrainNoPageImage;
+    }
+
+    std::FILE *box = std::fopen(TmpPath("tmp.font.exp0.box").c_str(), "wb");
+    if (box == nullptr) return kTrainNoBoxFile;
+    const std::string boxText = DrawPage(glyphs, layout, job.mode != 0, page);
+    std::fwrite(boxText.data(), 1, boxText.size(), box);
+    std::fclose(box);
+
+    char properties[64];
+    std::snprintf(properties, sizeof properties, "%s %d %d %d %d %d", "normal", 0, 0, 0, 0, 0);
+    WriteWholeFile(TmpPath("font_properties"), properties);  // the chains go on without it
+
+    const bool saved = saveMat(TmpPath("tmp.font.exp0.tif").c_str(), page.data(), layout.width,
+                               layout.height) != 0;
+    PostProgress(job, 60);
+    if (!saved) return kTrainNoPageImage;
+    return job.mode == 0 ? RunLegacyChain(job, output) : RunLstmChain(job, output);
+}
+
+}  // namespace
+
+TrainResult ExportTrainedFile(const TrainJob &job) {
+    const std::string trained = TmpPath("tmp.traineddata");
+    if (!FileExists(trained)) return kTrainNoTraineddata;
+    return CopyFileReplacing(trained, WideToAnsi(job.dictPath)) ? kTrainDone : kTrainCopyFailed;
+}
+
+int RunTrainJob(TrainJob *record) {
+    if (record == nullptr) return 0;
+    std::unique_ptr<TrainJob> job(record);
+    std::string output;
+    PostProgress(*job, 10);
+    TrainResult result = kTrainNoCheckpoint;
+    try {
+        result = BuildAndTrain(*job, output);
+    } catch (const std::exception &error) {
+        // Whatever went wrong, the workspace is emptied and the dialog hears of it.
+        output += std::string("The training stopped: ") + error.what() + "\n";
+    }
+    std::this_thread::sleep_for(kSettleTime);
+    DeleteFolderTree(WideToAnsi(g_tmpDir));
+    MakeFolder(WideToAnsi(g_tmpDir));
+    PostProgress(*job, 100);
+    std::this_thread::sleep_for(kSettleTime);
+    if (job->hwnd) job->hwnd->PostTrainDone(result, output);
+    return 0;
+}
+
+bool StartTrainJob(std::unique_ptr<TrainJob> job) {
+    TrainJob *record = job.get();
+    try {
+        std::thread(RunTrainJob, record).detach();
+    } catch (const std::system_error &) {
+        return false;  // `job` still owns the record and deletes it
+    }
+    job.release();
+    return true;
+}

@@ -1,0 +1,47 @@
+// The training job: lays the samples out on a page, writes the page image,
+// the box file and the font properties into the workspace, runs the tool
+// chain of the chosen mode, copies the trained file to its destination,
+// empties the workspace and reports the result.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sample_library.h"
+#include "train_events.h"
+
+// Values of TrainResult.
+constexpr TrainResult kTrainDone = 0;            // trained file copied to dictPath
+constexpr TrainResult kTrainNoGlyph = 1;         // no glyph could be placed on the page
+constexpr TrainResult kTrainNoPageImage = 2;     // the page image was not written
+constexpr TrainResult kTrainNoTrainingFile = 3;  // tesseract left no (or an empty) training file
+constexpr TrainResult kTrainNoUnicharset = 4;    // unicharset_extractor left no unicharset
+constexpr TrainResult kTrainNoBoxFile = 7;       // the box file cannot be created
+constexpr TrainResult kTrainCopyFailed = 9;      // copying to dictPath failed
+constexpr TrainResult kTrainNoTraineddata = 10;  // the chain left no tmp.traineddata
+constexpr TrainResult kTrainNoNetwork = 11;      // no tmp.lstm from the base model
+constexpr TrainResult kTrainNoCheckpoint = -1;   // lstmtraining left no checkpoint
+
+// The hand-over record of one job, filled by whoever starts it.
+struct TrainJob {
+    std::shared_ptr<TrainEventSink> hwnd;  // receives progress and the final result
+    std::wstring dictPath;                 // destination of the trained file
+    int32_t trainPsm = 8;                  // page segmentation mode of the tesseract run
+    std::string lang = "chi_sim";          // base model of the LSTM chain: "eng" or "chi_sim"
+    int32_t mode = 0;                      // 0 legacy chain, anything else the LSTM chain
+    SampleTable samples;                   // the job's own copy
+};
+
+// The job's thread routine. Takes over the record and deletes it at the end;
+// a null record returns at once. Always returns 0: the result travels with
+// the done message, which is posted exactly once.
+int RunTrainJob(TrainJob *job);
+
+// Runs RunTrainJob on a new thread that nobody waits for. False (and the
+// record deleted, nothing posted) when no thread could be started.
+bool StartTrainJob(std::unique_ptr<TrainJob> job);
+
+// The export step that ends both chains: copies the workspace's
+// tmp.traineddata to the job's destination.
+TrainResult ExportTrainedFile(const TrainJob &job);

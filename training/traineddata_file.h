@@ -1,0 +1,25 @@
+// The container of a Tesseract .traineddata file: a table of component
+// offsets followed by the components, each one a byte string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Component indices used here (Tesseract's numbering).
+constexpr int kTessdataLstm = 17;
+constexpr int kTessdataLstmUnicharset = 21;
+constexpr int kTessdataLstmRecoder = 22;
+
+struct TraineddataFile {
+    std::vector<bool> present;                    // per component index
+    std::vector<std::vector<uint8_t>> components;  // empty where absent
+};
+
+// Splits a whole file into its components; false when the table is damaged.
+bool ParseTraineddata(const std::vector<uint8_t> &bytes, TraineddataFile &file);
+// Builds the file again, components in index order.
+std::vector<uint8_t> SerializeTraineddata(const TraineddataFile &file);
+
+bool ReadBinaryFile(const std::string &path, std::vector<uint8_t> &bytes);
+bool WriteBinaryFile(const std::string &path, const std::vector<uint8_t> &bytes);

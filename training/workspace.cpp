@@ -1,0 +1,90 @@
+#include "workspace.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "app_paths.h"
+#include "platform_env.h"
+#include "text_convert.h"
+#include "tool_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Separator() {
+    return WideToAnsi(std::wstring(1, platform::kPathSeparator));
+}
+
+}  // namespace
+
+std::string TmpPath(const std::string &name) {
+    return WideToAnsi(g_tmpDir) + Separator() + name;
+}
+
+std::string BinPath(const std::string &name) {
+    // g_appDir ends with a separator already; the doubled one names the same folder.
+    return WideToAnsi(g_appDir) + Separator() + "bin" + Separator() + name;
+}
+
+std::string BaseModelPath(const std::string &language) {
+    return WideToAnsi(g_appDir) + Separator() + "bin" + Separator() + "tessdata" + Separator() +
+           language + ".traineddata";
+}
+
+std::string AppPath(const std::string &name) {
+    return WideToAnsi(g_appDir) + name;
+}
+
+std::string ToolPath(const std::string &tool) {
+    return BinPath(tool + platform::kProgramSuffix);
+}
+
+std::string NativeSeparators(std::string path) {
+    const char separator = Separator()[0];
+    for (char &c : path)
+        if (c == '\\') c = separator;
+    return path;
+}
+
+bool FileExists(const std::string &path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(path), ec)) return false;
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+void DeleteFolderTree(const std::string &folder) {
+    std::error_code ec;
+    fs::remove_all(fs::path(folder), ec);
+}
+
+void MakeFolder(const std::string &folder) {
+    std::error_code ec;
+    fs::create_directory(fs::path(folder), ec);
+}
+
+bool MoveFileNoReplace(const std::string &from, const std::string &to) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(fs::path(to), ec))) return false;
+    fs::rename(fs::path(from), fs::path(to), ec);
+    return !ec;
+}
+
+bool CopyFileReplacing(const std::string &from, const std::string &to) {
+    std::error_code ec;
+    fs::remove(fs::path(to), ec);
+    return fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::overwrite_existing,
+                         ec) &&
+           !ec;
+}
+
+bool WriteWholeFile(const std::string &path, const std::string &bytes) {
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
