@@ -6,8 +6,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QM_BUILD_DIR:-$root/build}
 
 missing=()
-while read -r package; do
+# A line may name a command after the package: the package is then needed only
+# when that command is missing (npm comes with some builds of nodejs).
+while read -r package command; do
     [[ -z "$package" || "$package" == \#* ]] && continue
+    [[ -n "${command:-}" ]] && command -v "$command" > /dev/null && continue
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done < "$root/tools/packages.txt"
@@ -27,3 +30,4 @@ elif [[ -n "${QM_CMAKE_ARGS:-}" ]]; then
     cmake "$build" ${QM_CMAKE_ARGS}
 fi
 cmake --build "$build" --parallel "$(nproc)"
+"$root/tools/models/fetch_and_prepare.sh" "$build"

@@ -127,15 +127,27 @@ LEXICORE_API char *getTextWithPosTest(LcOcr *ocr, const unsigned char *mask, int
 LEXICORE_API void releaseOcr(LcOcr *ocr);
 
 /*
- * Loads the neural models from modelFolder for ocr(), with threads worker
- * threads. Returns LC_TRUE when the models are ready.
+ * Loads the neural models (the prepared PP-OCRv4 detector, direction classifier,
+ * recogniser and ppocr_keys_v1.txt) from modelFolder for ocr(). They are loaded once and
+ * kept; a later call with the same folder reuses them. threads is a hint and may be
+ * ignored. Returns LC_TRUE when the models are ready, LC_FALSE when a file is missing or
+ * unreadable; ocr then answers NULL until a later call succeeds.
  */
 LEXICORE_API int initocr(const char *modelFolder, int threads);
 
 /*
- * Neural text detection and recognition on pixels (R, G, B, unused; rows
- * top-down, stride bytes apart); the part at left, top of width x height.
- * flags is reserved (0). Returns the text, lines joined by "\n", or NULL.
+ * Neural text detection and recognition on pixels (R, G, B, unused; rows top-down,
+ * stride bytes apart); the part at left, top of width x height. flags is reserved (0).
+ * maxSideLen: longer side of the detector input, the picture scaled down to it and each
+ * side rounded to a multiple of 32 (<= 0: the picture's own size, rounded); padding: a
+ * white border of that many pixels added before detection; boxThresh: probability
+ * threshold of the text map; boxScore: least mean probability of a kept box; clipRatio:
+ * how far each box grows around its text; directionDetect: find upside-down lines and read
+ * them turned; angleVote: the majority direction holds for all lines.
+ * Returns UTF-8 JSON, an array in reading order of
+ *   {"text": "...", "score": s, "box": [[x, y], [x, y], [x, y], [x, y]]}
+ * (corners clockwise from the top left, in pixels of the part); "[]" when no text was
+ * found; NULL when initocr has not loaded the models or the arguments are unusable.
  * Ownership: the result is the caller's, released with ocFree.
  */
 LEXICORE_API char *ocr(const unsigned char *pixels, int left, int top, int width, int height,

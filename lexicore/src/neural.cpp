@@ -1,18 +1,76 @@
+#include <mutex>
+#include <string>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "c_boundary.h"
 #include "lexicore.h"
+#include "neural_models.h"
+#include "neural_pipeline.h"
 
-// The neural recogniser is not built yet: no models load and nothing is recognised.
+namespace {
+
+// The models are loaded once per folder and shared by all calls; OpenCV nets are not
+// re-entrant, so one recognition runs at a time.
+struct NeuralState {
+    std::mutex lock;
+    lexicore::NeuralModels models;
+    std::string folder;
+    bool ready = false;
+};
+
+NeuralState &State() {
+    static NeuralState state;
+    return state;
+}
+
+}  // namespace
+
 extern "C" int initocr(const char *modelFolder, int threads) {
-    (void)modelFolder;
-    (void)threads;
-    return LC_FALSE;
+    (void)threads;  // OpenCV spreads each layer over the cores itself
+    if (modelFolder == nullptr) return LC_FALSE;
+    return lexicore::Guard(LC_FALSE, [&] {
+        NeuralState &state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (state.ready && state.folder == modelFolder) return LC_TRUE;
+        // The models are those of the last call: a refused folder leaves none.
+        state.ready = false;
+        state.folder.clear();
+        if (!lexicore::LoadNeuralModels(modelFolder, state.models)) return LC_FALSE;
+        state.folder = modelFolder;
+        state.ready = true;
+        return LC_TRUE;
+    });
 }
 
 extern "C" char *ocr(const unsigned char *pixels, int left, int top, int width, int height,
                      int stride, int flags, int padding, int maxSideLen, float boxScore,
                      float boxThresh, float clipRatio, int angleVote, int directionDetect) {
-    (void)pixels, (void)left, (void)top, (void)width, (void)height, (void)stride, (void)flags;
-    (void)padding, (void)maxSideLen, (void)boxScore, (void)boxThresh, (void)clipRatio;
-    (void)angleVote, (void)directionDetect;
-    return nullptr;
+    (void)flags;
+    if (pixels == nullptr || left < 0 || top < 0 || width <= 0 || height <= 0 ||
+        stride < 4 * (left + width))
+        return nullptr;
+    return lexicore::Guard<char *>(nullptr, [&]() -> char * {
+        NeuralState &state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (!state.ready) return nullptr;
+        const cv::Mat rgbx(height, width, CV_8UC4,
+                           const_cast<unsigned char *>(pixels) +
+                               static_cast<size_t>(top) * static_cast<size_t>(stride) +
+                               static_cast<size_t>(left) * 4,
+                           static_cast<size_t>(stride));
+        cv::Mat bgr;
+        cv::cvtColor(rgbx, bgr, cv::COLOR_RGBA2BGR);
+        lexicore::OcrOptions options;
+        options.detection.maxSideLen = maxSideLen;
+        options.detection.boxScore = boxScore;
+        options.detection.boxThresh = boxThresh;
+        options.detection.clipRatio = clipRatio;
+        options.padding = padding;
+        options.angleVote = angleVote != 0;
+        options.directionDetect = directionDetect != 0;
+        const auto lines = lexicore::ReadText(state.models, bgr, options);
+        return lexicore::CopyText(lexicore::OcrLinesToJson(lines));
+    });
 }

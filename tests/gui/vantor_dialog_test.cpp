@@ -1,0 +1,308 @@
+// vantor's dialog in a real X server, driven by real input events (XTest through
+// wxUIActionSimulator). Run under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "capture_view.h"
+#include "ocr_args.h"
+#include "tester_dialog.h"
+#include "tester_ids.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Lets the event loop run until done() holds or the time is up.
+bool PumpUntil(const std::function<bool()> &done, int milliseconds = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    wxTheApp->Yield(true);
+    return done();
+}
+
+void Pump(int milliseconds) {
+    PumpUntil([] { return false; }, milliseconds);
+}
+
+std::string Utf8(const wxString &text) {
+    return text.ToStdString(wxConvUTF8);
+}
+
+// Only the box of a check box (right of its text) takes clicks; its middle lies about this
+// far from the control's right end.
+constexpr int kBoxFromRight = 12;
+
+class VantorDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A folder per test: the engine keeps the models of a folder it has loaded once.
+        m_folder = fs::path(::testing::TempDir()) /
+                   ("vantor_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        fs::create_directory_symlink(VANTOR_TEST_MODES, m_folder / "modes");
+    }
+    void TearDown() override {
+        CloseDialog();
+        fs::remove_all(m_folder);
+    }
+
+    TesterPaths Paths() const { return TesterPathsFor(m_folder.string()); }
+
+    CvantorDlg *Open() {
+        CloseDialog();
+        m_dialog = new CvantorDlg(Paths());
+        m_dialog->SetMessageSink([this](const std::string &text) { m_messages.push_back(text); });
+        m_dialog->Show();
+        PumpUntil([this] { return m_dialog->IsShownOnScreen(); });
+        Pump(200);
+        return m_dialog;
+    }
+    void CloseDialog() {
+        if (m_dialog != nullptr) {
+            m_dialog->Destroy();
+            m_dialog = nullptr;
+            Pump(100);
+        }
+    }
+
+    template <typename T>
+    T *Control(int id) const {
+        return dynamic_cast<T *>(m_dialog->FindWindow(id));
+    }
+    std::string Mirror(int id) const { return Utf8(Control<wxTextCtrl>(id)->GetValue()); }
+
+    // A real click on a control, in its middle or at the given distance from its right end.
+    void Click(wxWindow *window, int fromRight = -1) {
+        const wxRect rect = window->GetScreenRect();
+        m_input.MouseMove(fromRight < 0 ? rect.x + rect.width / 2 : rect.GetRight() - fromRight,
+                          rect.y + rect.height / 2);
+        Pump(50);
+        m_input.MouseClick();
+        Pump(150);
+    }
+    void ClickButton(int id) { Click(m_dialog->FindWindow(id)); }
+    void Key(int key) {
+        m_input.Char(key);
+        Pump(150);
+    }
+
+    // Starts a capture and finishes it with a double-click: the whole screen is taken.
+    void CaptureWholeScreen() {
+        ClickButton(kIdCapture);
+        wxWindow *capture = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            for (wxWindow *child : m_dialog->GetChildren())
+                if (child->IsTopLevel() && child->IsShown() && child != m_dialog) capture = child;
+            return capture != nullptr;
+        }));
+        Pump(300);
+        m_input.MouseMove(640, 600);
+        Pump(100);
+        m_input.MouseDblClick();
+        ASSERT_TRUE(PumpUntil([&] { return !capture->IsShown(); }));
+        Pump(100);
+    }
+
+    // Waits until a run has handed back its result.
+    bool RunFinished() {
+        return PumpUntil([this] { return Control<wxButton>(kIdRecognize)->IsEnabled(); }, 30000);
+    }
+
+    fs::path m_folder;
+    CvantorDlg *m_dialog = nullptr;
+    std::vector<std::string> m_messages;
+    wxUIActionSimulator m_input;
+};
+
+TEST_F(VantorDialog, StartsWithTheDefaultsWithoutAFile) {
+    Open();
+    EXPECT_EQ(Mirror(kIdMaxSideLenMirror), "0");
+    EXPECT_EQ(Mirror(kIdPaddingMirror), "50");
+    EXPECT_EQ(Mirror(kIdBoxScoreMirror), "0.6");
+    EXPECT_EQ(Mirror(kIdBoxThreshMirror), "0.3");
+    EXPECT_EQ(Mirror(kIdClipRatioMirror), "2.0");
+    EXPECT_TRUE(Control<wxCheckBox>(kIdAngleVoteCheck)->GetValue());
+    EXPECT_TRUE(Control<wxCheckBox>(kIdDirectionDetectCheck)->GetValue());
+    EXPECT_EQ(Control<wxSlider>(kIdClipRatioSlider)->GetMax(), 30);
+}
+
+TEST_F(VantorDialog, RunAndSnippetWithoutTheirPrerequisitesOnlyTellTheUser) {
+    Open();
+    ClickButton(kIdSnippet);
+    ClickButton(kIdRecognize);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"请先测试一次", "请先截图然后再测试"}));
+    EXPECT_TRUE(Control<wxTextCtrl>(kIdSnippetEdit)->GetValue().empty());
+    EXPECT_TRUE(Control<wxButton>(kIdRecognize)->IsEnabled());
+    EXPECT_EQ(m_dialog->LastRun(), nullptr);
+}
+
+TEST_F(VantorDialog, KeysOnASliderMoveItAndRewriteTheMirrors) {
+    Open();
+    Click(Control<wxSlider>(kIdMaxSideLenSlider));
+    const int position = Control<wxSlider>(kIdMaxSideLenSlider)->GetValue();
+    ASSERT_GT(position, 0);
+    const wxSize client = m_dialog->GetClientSize();
+    EXPECT_EQ(Mirror(kIdMaxSideLenMirror),
+              std::to_string(MaxSideLenValue(client.x, client.y, position)));
+
+    Click(Control<wxSlider>(kIdClipRatioSlider));
+    Key(WXK_HOME);
+    EXPECT_EQ(Control<wxSlider>(kIdClipRatioSlider)->GetValue(), 0);
+    EXPECT_EQ(Mirror(kIdClipRatioMirror), "0.0");
+    Key(WXK_RIGHT);
+    EXPECT_EQ(Mirror(kIdClipRatioMirror), "0.1");
+}
+
+TEST_F(VantorDialog, SavedParametersComeBackInTheNextDialog) {
+    Open();
+    Click(Control<wxSlider>(kIdPaddingSlider));
+    Key(WXK_END);
+    Click(Control<wxCheckBox>(kIdAngleVoteCheck), kBoxFromRight);
+    ASSERT_FALSE(Control<wxCheckBox>(kIdAngleVoteCheck)->GetValue());
+    ClickButton(kIdSaveArgs);
+    const fs::path file = m_folder / "ocrargs";
+    ASSERT_EQ(fs::file_size(file), 40u);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes[4], 100);  // padding position
+    EXPECT_EQ(bytes[20], 0);   // anglevote cleared
+    EXPECT_EQ(bytes[21], 1);
+
+    Open();
+    EXPECT_EQ(Control<wxSlider>(kIdPaddingSlider)->GetValue(), 100);
+    EXPECT_EQ(Mirror(kIdPaddingMirror), "100");
+    EXPECT_FALSE(Control<wxCheckBox>(kIdAngleVoteCheck)->GetValue());
+    EXPECT_TRUE(Control<wxCheckBox>(kIdDirectionDetectCheck)->GetValue());
+}
+
+TEST_F(VantorDialog, EnterStartsACapture) {
+    Open();
+    Click(Control<wxTextCtrl>(kIdResultEdit));
+    Key(WXK_RETURN);
+    bool captureShown = PumpUntil([&] {
+        for (wxWindow *child : m_dialog->GetChildren())
+            if (child->IsTopLevel() && child->IsShown() && child != m_dialog) return true;
+        return false;
+    });
+    EXPECT_TRUE(captureShown);
+    m_input.MouseClick(wxMOUSE_BTN_RIGHT);  // cancels the capture
+    Pump(200);
+    EXPECT_FALSE(m_dialog->View()->Pixels());
+}
+
+// A window with known text at the top left of the screen, where the view's part of a
+// whole-screen capture comes from.
+wxFrame *ShowTextWindow() {
+    wxBitmap picture(420, 120);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetTextForeground(*wxBLACK);
+        dc.SetFont(wxFontInfo(20).Family(wxFONTFAMILY_SWISS));
+        dc.DrawText(wxString::FromUTF8("Hello vantor"), 20, 20);
+        dc.DrawText(wxString::FromUTF8("识别测试"), 20, 70);
+    }
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "text", wxPoint(0, 0), wxSize(420, 120),
+                              wxBORDER_NONE);
+    new wxStaticBitmap(frame, wxID_ANY, picture, wxPoint(0, 0));
+    frame->Show();
+    PumpUntil([frame] { return frame->IsShownOnScreen(); });
+    Pump(300);
+    return frame;
+}
+
+TEST_F(VantorDialog, CaptureRecognizeAndWriteTheScriptLine) {
+    wxFrame *text = ShowTextWindow();
+    Open();
+    m_dialog->Move(500, 300);  // clear of the text window
+    Pump(200);
+    CaptureWholeScreen();
+    const PixelBuffer pixels = m_dialog->View()->Pixels();
+    ASSERT_TRUE(pixels);
+    const wxSize viewSize = m_dialog->View()->GetClientSize();
+    EXPECT_EQ(m_dialog->View()->PixelWidth(), viewSize.x);
+    EXPECT_EQ(pixels->size(), static_cast<size_t>(viewSize.x) * viewSize.y * 4);
+
+    ClickButton(kIdRecognize);
+    ASSERT_NE(m_dialog->LastRun(), nullptr);
+    ASSERT_TRUE(RunFinished());
+    const std::string result = Utf8(Control<wxTextCtrl>(kIdResultEdit)->GetValue());
+    EXPECT_NE(result.find("\"text\":\"Hello vantor\""), std::string::npos) << result;
+    EXPECT_NE(result.find("\"text\":\"识别测试\""), std::string::npos) << result;
+
+    // The line repeats the run, not the sliders moved since.
+    const std::string runMaxSide = Mirror(kIdMaxSideLenMirror);
+    Click(Control<wxSlider>(kIdBoxScoreSlider));
+    Click(Control<wxCheckBox>(kIdDirectionDetectCheck), kBoxFromRight);
+    ClickButton(kIdSnippet);
+    EXPECT_EQ(Utf8(Control<wxTextCtrl>(kIdSnippetEdit)->GetValue()),
+              "vantor(0,0,0,0,50," + runMaxSide + ",0.60,0.30,2.00,true,true)");
+    text->Destroy();
+}
+
+TEST_F(VantorDialog, ANullResultKeepsThePreviousTextAndEnablesTheButton) {
+    fs::remove(m_folder / "modes");  // the engine finds no models and answers NULL
+    wxFrame *text = ShowTextWindow();
+    Open();
+    m_dialog->Move(500, 300);
+    Pump(200);
+    Control<wxTextCtrl>(kIdResultEdit)->SetValue("earlier text");
+    CaptureWholeScreen();
+    ClickButton(kIdRecognize);
+    ASSERT_TRUE(RunFinished());
+    EXPECT_EQ(Utf8(Control<wxTextCtrl>(kIdResultEdit)->GetValue()), "earlier text");
+    ClickButton(kIdSnippet);
+    EXPECT_EQ(Utf8(Control<wxTextCtrl>(kIdSnippetEdit)->GetValue()).rfind("vantor(0,0,0,0,", 0), 0u);
+    text->Destroy();
+}
+
+TEST_F(VantorDialog, ClosingDuringARunIsSafe) {
+    Open();
+    CaptureWholeScreen();
+    ClickButton(kIdRecognize);
+    ASSERT_FALSE(Control<wxButton>(kIdRecognize)->IsEnabled());
+    CloseDialog();  // the worker's result finds no dialog and is dropped
+    Pump(3000);
+}
+
+}  // namespace
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new TestApp());
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
+    const int status = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return status;
+}

@@ -1,0 +1,84 @@
+// The neural recogniser without usable models: NULL answers, never a crash. The tests
+// share the engine's process-wide state, so they run in this order.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "lexicore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const kModelFiles[] = {"ch_PP-OCRv4_det_infer.onnx",
+                                   "ch_ppocr_mobile_v2.0_cls_infer.onnx",
+                                   "ch_PP-OCRv4_rec_infer.onnx", "ppocr_keys_v1.txt"};
+
+char *ReadWhitePicture() {
+    static std::vector<unsigned char> pixels(200 * 100 * 4, 255);
+    return ocr(pixels.data(), 0, 0, 200, 100, 800, 0, 50, 0, 0.6f, 0.3f, 2.0f, 1, 1);
+}
+
+std::string FileBytes(const fs::path &path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A copy of the prepared models in which one file is replaced by the given bytes.
+fs::path ModelsWith(const std::string &name, const std::string &file, const std::string &bytes) {
+    const fs::path folder = fs::path(::testing::TempDir()) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char *model : kModelFiles)
+        fs::copy_file(fs::path(LEXICORE_TEST_MODES) / model, folder / model);
+    std::ofstream(folder / file, std::ios::binary | std::ios::trunc) << bytes;
+    return folder;
+}
+
+TEST(NeuralOcrFailure, OcrBeforeAnyModelsAnswersNull) {
+    EXPECT_EQ(ReadWhitePicture(), nullptr);
+}
+
+TEST(NeuralOcrFailure, MissingOrUnreadableModelsAreRefused) {
+    struct Case {
+        const char *what;
+        std::string folder;
+    } cases[] = {
+        {"no folder", (fs::path(::testing::TempDir()) / "no_such_models").string()},
+        {"empty file name", ""},
+        {"truncated detector",
+         ModelsWith("truncated", "ch_PP-OCRv4_det_infer.onnx", "\x08\x07\x12\x04onnx").string()},
+        {"garbage recogniser",
+         ModelsWith("garbage", "ch_PP-OCRv4_rec_infer.onnx", std::string(4096, '\xff')).string()},
+        {"empty character list", ModelsWith("nokeys", "ppocr_keys_v1.txt", "").string()},
+        {"character list of the wrong length",
+         ModelsWith("shortkeys", "ppocr_keys_v1.txt", "a\nb\nc\n").string()},
+        {"detector in the recogniser's place",
+         ModelsWith("swapped", "ch_PP-OCRv4_rec_infer.onnx",
+                    FileBytes(fs::path(LEXICORE_TEST_MODES) / "ch_PP-OCRv4_det_infer.onnx"))
+             .string()},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(initocr(c.folder.c_str(), 4), LC_FALSE) << c.what;
+        EXPECT_EQ(ReadWhitePicture(), nullptr) << c.what;
+    }
+    EXPECT_EQ(initocr(nullptr, 4), LC_FALSE);
+}
+
+TEST(NeuralOcrFailure, EachCallDecidesWhichModelsAreLoaded) {
+    EXPECT_EQ(initocr("/nonexistent/models", 4), LC_FALSE);
+    ASSERT_EQ(initocr(LEXICORE_TEST_MODES, 4), LC_TRUE);
+    char *text = ReadWhitePicture();
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "[]");
+    ocFree(&text);
+    // The models are those of the last call: a refused folder leaves none.
+    EXPECT_EQ(initocr("/nonexistent/models", 4), LC_FALSE);
+    EXPECT_EQ(ReadWhitePicture(), nullptr);
+}
+
+}  // namespace
