@@ -1,6 +1,8 @@
 #include "glyph_segmentation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "glyph_text.h"
@@ -92,6 +94,18 @@ std::vector<GlyphBox> BoxesForExtents(const unsigned char *mask, int rowLength,
     return boxes;
 }
 
+namespace {
+
+// Bytes 0, 1 and 2 of a pixel, as the word a 4-byte load of it gives.
+uint32_t WhiteBits() {
+    const unsigned char bytes[4] = {0xFF, 0xFF, 0xFF, 0x00};
+    uint32_t bits = 0;
+    std::memcpy(&bits, bytes, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
 int SplitByProjection(PictureModel &view, int rowGap, int colGap) {
     if (!view.HasBinarised()) return 0;
     const int width = view.ImageWidth();
@@ -99,11 +113,16 @@ int SplitByProjection(PictureModel &view, int rowGap, int colGap) {
     const std::vector<unsigned char> &pixels = view.BinarisedPixels();
     try {
         std::vector<unsigned char> mask(static_cast<size_t>(width) * static_cast<size_t>(height));
+        const uint32_t whiteBits = WhiteBits();
         for (int y = 0; y < height; ++y) {
             const unsigned char *src = pixels.data() + static_cast<size_t>(y) * view.RowLength();
             unsigned char *dst = mask.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-            for (int x = 0; x < width; ++x, src += PictureModel::kBytesPerPixel)
-                dst[x] = src[0] == 0xFF && src[1] == 0xFF && src[2] == 0xFF;
+            for (int x = 0; x < width; ++x) {
+                uint32_t pixel;  // bytes 0-2 all 0xFF is white, whatever byte 3 holds
+                std::memcpy(&pixel, src + static_cast<size_t>(x) * PictureModel::kBytesPerPixel,
+                            sizeof pixel);
+                dst[x] = (pixel & whiteBits) == whiteBits;
+            }
         }
         const std::vector<GlyphExtent> extents =
             ProjectionExtents(mask.data(), width, height, rowGap, colGap);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -20,12 +21,15 @@ unsigned HexValue(char c) {
     return 0;
 }
 
-std::vector<std::string> SplitAt(const std::string &text, char separator) {
-    std::vector<std::string> pieces;
+// Splits at every separator; k separators give k + 1 pieces, empty ones too.
+// Stops once more than `most` pieces are found: the caller refuses those anyway.
+std::vector<std::string_view> SplitAt(std::string_view text, char separator, size_t most) {
+    std::vector<std::string_view> pieces;
+    pieces.reserve(most + 1);
     size_t start = 0;
     for (;;) {
         const size_t found = text.find(separator, start);
-        if (found == std::string::npos) break;
+        if (found == std::string_view::npos || pieces.size() > most) break;
         pieces.push_back(text.substr(start, found - start));
         start = found + 1;
     }
@@ -35,7 +39,7 @@ std::vector<std::string> SplitAt(const std::string &text, char separator) {
 
 }  // namespace
 
-int LeadingInt(const std::string &text) {
+int LeadingInt(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     bool negative = false;
@@ -85,11 +89,11 @@ std::string MakeGlyphText(const unsigned char *mask, int rowLength, int left, in
 }
 
 std::optional<GlyphMatrix> DecodeGlyphText(const std::string &text) {
-    std::vector<std::string> fields = SplitAt(text, '$');
+    std::vector<std::string_view> fields = SplitAt(text, '$', 5);
     if (fields.size() != 4 && fields.size() != 5) return std::nullopt;
     if (fields.size() == 5) fields.erase(fields.begin());
-    const std::string &hex = fields[0];
-    const std::vector<std::string> counts = SplitAt(fields[2], '.');
+    const std::string_view hex = fields[0];
+    const std::vector<std::string_view> counts = SplitAt(fields[2], '.', 3);
     const int width = LeadingInt(fields[3]);
     if (width <= 0 || hex.empty() || hex.size() % 2 != 0 || counts.size() != 3) return std::nullopt;
     const int ink = LeadingInt(counts[2]);
@@ -117,11 +121,13 @@ std::optional<GlyphMatrix> DecodeGlyphText(const std::string &text) {
     const long long size = static_cast<long long>(glyph.width) * glyph.height;
     glyph.pixels.assign(static_cast<size_t>(size), 0);
     // Pixels after the last counted one stay 0, whatever the hex holds.
-    const long long decoded = found + 1;
-    for (long long i = 0; i < decoded; ++i) {
-        const size_t pair = static_cast<size_t>(i / 8) * 2;
+    const size_t decoded = static_cast<size_t>(found) + 1;
+    for (size_t i = 0; i < decoded; i += 8) {
+        const size_t pair = i / 4;
         const unsigned byte = HexValue(hex[pair]) * 16 + HexValue(hex[pair + 1]);
-        glyph.pixels[static_cast<size_t>(i)] = static_cast<unsigned char>((byte >> (i % 8)) & 1u);
+        const size_t end = std::min(decoded, i + 8);
+        for (size_t k = i; k < end; ++k)
+            glyph.pixels[k] = static_cast<unsigned char>((byte >> (k - i)) & 1u);
     }
     return glyph;
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Limits beyond which a glyph text is refused rather than decoded: no real glyph
@@ -37,4 +38,4 @@ std::optional<GlyphMatrix> DecodeGlyphText(const std::string &text);
 
 // The integer at the start of a text as the C conversion atoi reads it
 // (blanks, optional sign, digits), saturated at the int range instead of overflowing.
-int LeadingInt(const std::string &text);
+int LeadingInt(std::string_view text);

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <exception>
 
 #include "app_paths.h"
 #include "atomic_file.h"
@@ -85,7 +85,7 @@ std::string ReadWholeFile(const std::string &path) {
                 std::string buffer(static_cast<size_t>(size), '\0');
                 if (std::fread(buffer.data(), 1, buffer.size(), file) == buffer.size())
                     text.assign(buffer.c_str());  // cut at the first zero byte
-            } catch (const std::bad_alloc &) {
+            } catch (const std::exception &) {    // a size beyond memory
                 text.clear();
             }
         }

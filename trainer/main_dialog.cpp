@@ -77,6 +77,7 @@ CquillmarkDlg::CquillmarkDlg(wxWindow *parent)
     Bind(WM_GLYPHBOX_SELECTED, &CquillmarkDlg::OnGlyphBoxSelected, this);
     Bind(WM_CAPTURE_BITMAP, &CquillmarkDlg::OnCaptureBitmap, this);
     Bind(WM_RANGE_SELECTED, &CquillmarkDlg::OnRangeSelected, this);
+    BindTestArea();
 }
 
 CquillmarkDlg::~CquillmarkDlg() {

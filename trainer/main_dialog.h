@@ -5,15 +5,20 @@
 #include <wx/dialog.h>
 #include <wx/icon.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "pixel_rect.h"
 #include "sample_library.h"
+#include "test_job.h"
 
 class CBinarCtrl;
 class CShowCtrl;
 class CSnapCipWnd;
 class CaptureEvent;
+class OcrResultEvent;
+class OcrResultRelay;
 class GlyphBoxEvent;
 class wxChoice;
 class wxGauge;
@@ -49,7 +54,7 @@ protected:
 
     // Where the full training and test runs start once their checks passed.
     virtual void StartTrainingJob() {}
-    virtual void StartTestJob() {}
+    virtual void StartTestJob();
 
     // Handlers, one per control or message.
     void OnScreenshot();
@@ -72,6 +77,10 @@ protected:
     void OnCaptureBitmap(CaptureEvent &event);
     void OnRangeSelected(CaptureEvent &event);
     void OnAbout();
+    void OnOcrResult(OcrResultEvent &event);
+
+    // The Lua snippet of the latest test into edit 1025.
+    void GenerateSnippet();
 
     void LoadSampleLibrary();
     void ShowPicture(const wxImage &image);
@@ -82,6 +91,7 @@ protected:
 
 private:
     void CreateControls();
+    void BindTestArea();
     wxWindow *CreateControl(const ControlSpec &spec);
     void InitialiseFromSettings();
     void SaveSettings();
@@ -98,4 +108,13 @@ private:
     SampleLibrary m_library;
     wxString m_strGlyphText;
     PixelRect m_rcTestRange;
+    std::optional<TestJob> m_lastTest;  // settings of the latest test, none before the first
+
+    // Detaches the relay first thing when the dialog goes, so a test still
+    // running drops its result instead of reaching a dead window.
+    struct ResultReceiver {
+        std::shared_ptr<OcrResultRelay> relay;
+        ~ResultReceiver();
+    };
+    ResultReceiver m_results;
 };

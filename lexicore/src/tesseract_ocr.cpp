@@ -1,20 +1,36 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 #include "c_boundary.h"
 #include "lexicore.h"
+#include "ocr_pool.h"
 
 struct LcOcr {
-    tesseract::TessBaseAPI api;
+    std::unique_ptr<tesseract::TessBaseAPI> owned;
+    tesseract::TessBaseAPI &api;
+    lexicore::OcrKey key;
+    // Values of the variables set through setOcrVariable before the first
+    // change, restored before the recogniser is kept for another caller.
+    std::vector<std::pair<std::string, std::string>> changed;
+
+    LcOcr(std::unique_ptr<tesseract::TessBaseAPI> a, lexicore::OcrKey k)
+        : owned(std::move(a)), api(*owned), key(std::move(k)) {}
 };
+
 
 namespace {
 
@@ -45,6 +61,11 @@ bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height) {
     if (width > (1 << 15) || height > (1 << 15)) return false;  // Tesseract's own limit
     int paperWidth = 0, paperHeight = 0;
     const std::vector<unsigned char> paper = ToPaper(mask, width, height, paperWidth, paperHeight);
+#ifdef _OPENMP
+    // Tesseract's parallel sections spin their threads; on a busy machine this
+    // makes one small recognition several times slower, never much faster.
+    omp_set_max_active_levels(0);
+#endif
     ocr->api.SetImage(paper.data(), paperWidth, paperHeight, 1, paperWidth);
     const bool done = ocr->api.Recognize(nullptr) == 0;
     return done;
@@ -79,18 +100,29 @@ extern "C" LcOcr *createOcr(const char *dataFolder, const char *language, int ps
         if (dataFolder == nullptr || language == nullptr || *language == '\0') return nullptr;
         if (psm < 0 || psm >= tesseract::PSM_COUNT || oem < 0 || oem > 3) return nullptr;
         if (!IsFolder(dataFolder)) return nullptr;
-        auto ocr = std::make_unique<LcOcr>();
-        if (ocr->api.Init(dataFolder, language, static_cast<tesseract::OcrEngineMode>(oem)) != 0)
-            return nullptr;
-        ocr->api.SetPageSegMode(static_cast<tesseract::PageSegMode>(psm));
-        return ocr.release();
+        lexicore::OcrKey key = lexicore::KeyFor(dataFolder, language, oem);
+        std::unique_ptr<tesseract::TessBaseAPI> api = lexicore::TakeKept(key);
+        if (!api) {
+            api = std::make_unique<tesseract::TessBaseAPI>();
+            if (api->Init(dataFolder, language, static_cast<tesseract::OcrEngineMode>(oem)) != 0)
+                return nullptr;
+        }
+        api->SetPageSegMode(static_cast<tesseract::PageSegMode>(psm));
+        return new LcOcr(std::move(api), std::move(key));
     });
 }
 
 extern "C" int setOcrVariable(LcOcr *ocr, const char *name, const char *value) {
     return lexicore::Guard<int>(LC_FALSE, [&]() -> int {
         if (ocr == nullptr || name == nullptr || value == nullptr) return LC_FALSE;
-        return ocr->api.SetVariable(name, value) ? LC_TRUE : LC_FALSE;
+        std::string before;
+        const bool known = ocr->api.GetVariableAsString(name, &before);
+        if (!ocr->api.SetVariable(name, value)) return LC_FALSE;
+        const bool recorded = std::any_of(
+            ocr->changed.begin(), ocr->changed.end(),
+            [&](const std::pair<std::string, std::string> &c) { return c.first == name; });
+        if (known && !recorded) ocr->changed.emplace_back(name, before);
+        return LC_TRUE;
     });
 }
 
@@ -141,7 +173,17 @@ extern "C" char *getTextWithPosTest(LcOcr *ocr, const unsigned char *mask, int l
 
 extern "C" void releaseOcr(LcOcr *ocr) {
     lexicore::GuardVoid([&] {
-        if (ocr != nullptr) ocr->api.End();
-        delete ocr;
+        if (ocr == nullptr) return;
+        std::unique_ptr<LcOcr> owned(ocr);
+        // Back to the state of a fresh load, so a later caller cannot tell.
+        ocr->api.Clear();
+        ocr->api.ClearAdaptiveClassifier();
+        bool restored = true;
+        for (const auto &c : ocr->changed)
+            restored = ocr->api.SetVariable(c.first.c_str(), c.second.c_str()) && restored;
+        if (restored)
+            lexicore::Keep(std::move(ocr->key), std::move(ocr->owned));
+        else
+            ocr->api.End();
     });
 }

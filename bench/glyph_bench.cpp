@@ -1,0 +1,116 @@
+// Glyph segmentation and glyph texts on a full-screen picture of text, beside
+// OpenCV's connected components on the same mask.
+#include <benchmark/benchmark.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "glyph_segmentation.h"
+#include "glyph_text.h"
+#include "picture_model.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// White text on black: 27 lines of 75 characters, about 2000 glyphs.
+const cv::Mat &TextPicture() {
+    static const cv::Mat picture = [] {
+        cv::Mat bgrx(kHeight, kWidth, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+        const std::string alphabet = "ABCDEFGHKLMNOPRSTUVWXYZabdeghkmnopqrstuvwxyz0123456789";
+        size_t next = 0;
+        for (int line = 0; line < 27; ++line) {
+            std::string text;
+            for (int i = 0; i < 75; ++i) text += alphabet[next++ % alphabet.size()];
+            cv::putText(bgrx, text, cv::Point(8, 30 + 40 * line), cv::FONT_HERSHEY_PLAIN, 1.6,
+                        cv::Scalar(255, 255, 255, 255), 1, cv::LINE_8);
+        }
+        return bgrx;
+    }();
+    return picture;
+}
+
+void LoadView(PictureModel &view) {
+    const cv::Mat &picture = TextPicture();
+    view.SetClientSize(kWidth, kHeight);
+    view.SetImage(picture.data, picture.cols, picture.rows, static_cast<int>(picture.step));
+    view.Binarize(127, 255, 0);
+}
+
+cv::Mat Mask() {
+    PictureModel view;
+    LoadView(view);
+    ViewRect all;
+    std::vector<unsigned char> mask = *view.ExtractMask(all);
+    return cv::Mat(kHeight, kWidth, CV_8UC1, mask.data()).clone();
+}
+
+void SplitByProjectionWhole(benchmark::State &state) {
+    PictureModel view;
+    LoadView(view);
+    for (auto _ : state) benchmark::DoNotOptimize(SplitByProjection(view, 1, 1));
+    state.counters["boxes"] = static_cast<double>(view.Boxes().size());
+}
+
+void ProjectionExtentsOnly(benchmark::State &state) {
+    const cv::Mat mask = Mask();
+    size_t count = 0;
+    for (auto _ : state) {
+        const std::vector<GlyphExtent> extents =
+            ProjectionExtents(mask.data, kWidth, kHeight, 1, 1);
+        count = extents.size();
+        benchmark::DoNotOptimize(extents.data());
+    }
+    state.counters["extents"] = static_cast<double>(count);
+}
+
+void SplitByRegionsWhole(benchmark::State &state) {
+    PictureModel view;
+    LoadView(view);
+    for (auto _ : state) benchmark::DoNotOptimize(SplitByRegions(view));
+    state.counters["boxes"] = static_cast<double>(view.Boxes().size());
+}
+
+void ConnectedComponentsWithStats(benchmark::State &state) {
+    const cv::Mat mask = Mask();
+    cv::Mat labels, stats, centroids;
+    int count = 0;
+    for (auto _ : state) {
+        count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+        benchmark::DoNotOptimize(stats.data);
+    }
+    state.counters["components"] = count - 1;
+}
+
+std::vector<GlyphExtent> Extents(const cv::Mat &mask) {
+    return ProjectionExtents(mask.data, kWidth, kHeight, 1, 1);
+}
+
+void MakeGlyphTexts(benchmark::State &state) {
+    const cv::Mat mask = Mask();
+    const std::vector<GlyphExtent> extents = Extents(mask);
+    for (auto _ : state)
+        for (const GlyphExtent &e : extents)
+            benchmark::DoNotOptimize(
+                MakeGlyphText(mask.data, kWidth, e.left, e.top, e.right, e.bottom));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(extents.size()));
+}
+
+void DecodeGlyphTexts(benchmark::State &state) {
+    const cv::Mat mask = Mask();
+    std::vector<std::string> texts;
+    for (const GlyphExtent &e : Extents(mask))
+        texts.push_back(MakeGlyphText(mask.data, kWidth, e.left, e.top, e.right, e.bottom));
+    for (auto _ : state)
+        for (const std::string &text : texts) benchmark::DoNotOptimize(DecodeGlyphText(text));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+}
+
+}  // namespace
+
+BENCHMARK(SplitByProjectionWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectionExtentsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitByRegionsWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConnectedComponentsWithStats)->Unit(benchmark::kMillisecond);
+BENCHMARK(MakeGlyphTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeGlyphTexts)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,11 @@
+// File and language names of a font library path.
+#pragma once
+
+#include <string>
+
+// The text after the last "\" or "/".
+std::string FileNameOf(const std::string &path);
+
+// The file name cut before its first "." unless that "." is its first
+// character: a.b.traineddata -> a, .hidden -> .hidden.
+std::string LanguageFromDictPath(const std::string &dictPath);

@@ -1,0 +1,73 @@
+#include "recognize_picture.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "picture_file.h"
+#include "snippet.h"
+#include "test_run.h"
+#include "test_start.h"
+
+namespace {
+
+class KeepingSink : public OcrResultSink {
+public:
+    void SendOcrResult(std::unique_ptr<std::string> text) override { result = std::move(text); }
+    std::unique_ptr<std::string> result;
+};
+
+TestControls ControlsOf(const RecognizeRequest &request) {
+    TestControls controls;
+    controls.dictPath = request.dictPath;
+    controls.findCmd = request.findCmd;
+    controls.level = request.level;
+    controls.oem = request.oem;
+    controls.psm = request.psm;
+    controls.whitelist = request.whitelist;
+    return controls;
+}
+
+}  // namespace
+
+RecognizeStatus RecognizePicture(const RecognizeRequest &request, std::string &text) {
+    if (request.dictPath.empty()) return RecognizeStatus::NoDictionary;
+    PicturePixels picture;
+    if (!LoadPictureFile(request.imagePath, picture)) return RecognizeStatus::UnreadablePicture;
+    PictureModel view;
+    view.SetClientSize(request.viewWidth > 0 ? request.viewWidth : picture.width,
+                       request.viewHeight > 0 ? request.viewHeight : picture.height);
+    view.SetImage(picture.bgrx.data(), picture.width, picture.height, picture.Stride());
+    view.Binarize(request.threshold, request.maximum, ThreshTypeForIndex(request.method));
+
+    auto sink = std::make_shared<KeepingSink>();
+    std::unique_ptr<TestJob> job;
+    std::optional<TestJob> lastTest;
+    switch (PrepareTestJob(ControlsOf(request), request.range, view, sink, job, lastTest)) {
+        case TestStart::NoDictionary:
+            return RecognizeStatus::NoDictionary;
+        case TestStart::NoPicture:
+            return RecognizeStatus::NoPicture;
+        case TestStart::Ready:
+            break;
+    }
+    RunTestJob(std::move(job));
+    if (!sink->result) return RecognizeStatus::NoText;
+    text = std::move(*sink->result);
+    return RecognizeStatus::Text;
+}
+
+std::string SnippetForRequest(const RecognizeRequest &request) {
+    TestJob lastTest;
+    lastTest.dictPath = request.dictPath;
+    lastTest.psm = request.psm;
+    lastTest.oem = request.oem;
+    lastTest.level = request.level;
+    SnippetControls controls;
+    controls.findCmdSelection = request.findCmd;
+    controls.range = request.range;
+    controls.method = request.method;
+    controls.threshold = request.threshold;
+    controls.maximum = request.maximum;
+    return FormatSnippet(lastTest, controls);
+}

@@ -1,0 +1,33 @@
+// A recognition test on a picture file, without the dialog: the picture is
+// binarised as the image view does and recognised as the test button does.
+#pragma once
+
+#include <string>
+
+#include "picture_model.h"
+#include "threshold_types.h"
+
+struct RecognizeRequest {
+    std::string dictPath;   // font library, narrow ANSI
+    std::string imagePath;  // PNG or BMP
+    ViewRect range;         // all 0 = the whole view
+    int viewWidth = 0;      // the view's client size; 0 = the picture's size
+    int viewHeight = 0;
+    int psm = 6;
+    int oem = 3;
+    int level = 3;
+    int findCmd = 0;
+    int method = kDefaultThreshIndex;  // index into the method list
+    int threshold = 150;
+    int maximum = 255;
+    std::string whitelist;
+};
+
+enum class RecognizeStatus { Text, NoText, NoDictionary, UnreadablePicture, NoPicture };
+
+// Runs one test on the calling thread (g_tessdataDir must be set); `text` is
+// the engine's answer when the status is Text.
+RecognizeStatus RecognizePicture(const RecognizeRequest &request, std::string &text);
+
+// The Lua snippet for the request's settings, as the dialog writes it.
+std::string SnippetForRequest(const RecognizeRequest &request);

@@ -1,0 +1,85 @@
+#include "test_run.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "app_paths.h"
+#include "language_name.h"
+#include "platform_env.h"
+#include "text_convert.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Narrow paths are the code-page form on every platform, which is what
+// std::filesystem expects of char paths.
+fs::path NarrowPath(const std::wstring &path) {
+    return fs::path(WideToAnsi(path));
+}
+
+// The test copy must never be the font library itself (a destination inside
+// g_tessdataDir) or the folder (a path without file name): deleting it would
+// lose the user's file.
+bool IsSeparateCopy(const fs::path &dict, const fs::path &copy, const std::string &fileName) {
+    if (fileName.empty()) return false;
+    std::error_code error;
+    if (fs::equivalent(dict, copy, error)) return false;
+    return dict.lexically_normal() != copy.lexically_normal();
+}
+
+std::unique_ptr<std::string> Recognize(const TestJob &job, const OcrEngine &engine,
+                                       const std::string &language) {
+    LcOcr *handle =
+        engine.createOcr(WideToAnsi(g_tessdataDir).c_str(), language.c_str(), job.psm, job.oem);
+    if (handle == nullptr) return nullptr;
+    if (!job.whitelist.empty())
+        engine.setOcrVariable(handle, "tessedit_char_whitelist", AnsiToUtf8(job.whitelist).c_str());
+    char *text = nullptr;
+    if (job.findCmd == 0)
+        text = engine.getTextExTest(handle, job.mask.data(), 0, 0, job.width, job.height);
+    else if (job.findCmd == 1)
+        text = engine.getTextWithPosTest(handle, job.mask.data(), job.level, 0, 0, job.width,
+                                         job.height);
+    std::unique_ptr<std::string> result;
+    if (text != nullptr) {
+        result = std::make_unique<std::string>(Utf8ToAnsi(text));
+        engine.ocFree(&text);
+    }
+    engine.releaseOcr(handle);
+    return result;
+}
+
+}  // namespace
+
+void RunTestJob(std::unique_ptr<TestJob> job, const OcrEngine &engine) {
+    const std::string fileName = FileNameOf(job->dictPath);
+    const fs::path copy =
+        NarrowPath(g_tessdataDir + platform::kPathSeparator + AnsiToWide(fileName));
+    const fs::path dict = NarrowPath(AnsiToWide(job->dictPath));
+    const bool ownCopy = IsSeparateCopy(dict, copy, fileName);
+    std::error_code ignored;
+    if (ownCopy) {
+        fs::remove(copy, ignored);
+        fs::copy_file(dict, copy, fs::copy_options::none, ignored);
+    }
+
+    std::unique_ptr<std::string> result = Recognize(*job, engine, LanguageFromDictPath(fileName));
+
+    std::vector<unsigned char>().swap(job->mask);
+    if (ownCopy) fs::remove(copy, ignored);
+    if (job->hwnd) job->hwnd->SendOcrResult(std::move(result));
+    job.reset();
+}
+
+bool StartTestWorker(std::unique_ptr<TestJob> job) {
+    try {
+        std::thread([job = std::move(job)]() mutable { RunTestJob(std::move(job)); }).detach();
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
+}

@@ -1,0 +1,16 @@
+// The worker of a recognition test.
+#pragma once
+
+#include <memory>
+
+#include "ocr_engine.h"
+#include "test_job.h"
+
+// Recognises the job's mask with its font library and sends the result to
+// job->hwnd. Uses a copy of the library in g_tessdataDir, removed again on
+// every path. Owns and deletes the job.
+void RunTestJob(std::unique_ptr<TestJob> job, const OcrEngine &engine = LexicoreEngine());
+
+// Runs RunTestJob on a new detached thread. false: no thread could be
+// started; the job is dropped and no result will come.
+bool StartTestWorker(std::unique_ptr<TestJob> job);

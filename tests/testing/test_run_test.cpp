@@ -1,0 +1,234 @@
+// The test worker against a recording engine: call order and arguments, the
+// test copy's life, and the result handed to the receiver.
+#include "test_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_paths.h"
+#include "testing_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+LcOcr *const kHandle = reinterpret_cast<LcOcr *>(0x1234);
+
+// An engine that records its calls and answers as told.
+struct FakeEngine {
+    bool giveHandle = true;
+    const char *answer = "recognised";
+    std::vector<std::string> calls;
+    std::string folder, language, copyContentAtCreate, whitelist;
+    int psm = -1, oem = -1, level = -1, width = -1, height = -1;
+    std::vector<unsigned char> maskSeen;
+    fs::path copyPath;
+
+    OcrEngine Engine() {
+        OcrEngine e;
+        e.createOcr = [this](const char *f, const char *l, int p, int o) -> LcOcr * {
+            calls.push_back("createOcr");
+            folder = f, language = l, psm = p, oem = o;
+            if (fs::exists(copyPath)) copyContentAtCreate = ReadFile(copyPath);
+            return giveHandle ? kHandle : nullptr;
+        };
+        e.setOcrVariable = [this](LcOcr *, const char *name, const char *value) {
+            calls.push_back(std::string("setOcrVariable ") + name);
+            whitelist = value;
+            return LC_TRUE;
+        };
+        e.getTextExTest = [this](LcOcr *h, const unsigned char *m, int l, int t, int w, int ht) {
+            calls.push_back("getTextExTest " + std::to_string(l) + "," + std::to_string(t));
+            EXPECT_EQ(h, kHandle);
+            width = w, height = ht;
+            maskSeen.assign(m, m + static_cast<size_t>(w) * ht);
+            return Answer();
+        };
+        e.getTextWithPosTest = [this](LcOcr *h, const unsigned char *, int lv, int l, int t, int w,
+                                      int ht) {
+            calls.push_back("getTextWithPosTest " + std::to_string(l) + "," + std::to_string(t));
+            EXPECT_EQ(h, kHandle);
+            level = lv, width = w, height = ht;
+            return Answer();
+        };
+        e.ocFree = [this](void *address) {
+            calls.push_back("ocFree");
+            char **text = static_cast<char **>(address);
+            std::free(*text);
+            *text = nullptr;
+        };
+        e.releaseOcr = [this](LcOcr *h) {
+            calls.push_back("releaseOcr");
+            EXPECT_EQ(h, kHandle);
+        };
+        return e;
+    }
+
+    char *Answer() const {
+        if (answer == nullptr) return nullptr;
+        char *text = static_cast<char *>(std::malloc(std::strlen(answer) + 1));
+        std::strcpy(text, answer);
+        return text;
+    }
+};
+
+class TestRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = FreshFolder("test_run");
+        fs::create_directories(root / "tessdata");
+        fs::create_directories(root / "fonts");
+        g_tessdataDir = (root / "tessdata").wstring();
+        dict = root / "fonts" / "dict.traineddata";
+        WriteFile(dict, "trained data");
+        fake.copyPath = root / "tessdata" / "dict.traineddata";
+    }
+
+    std::unique_ptr<TestJob> Job(int findCmd, int level = 0) {
+        auto job = std::make_unique<TestJob>();
+        job->findCmd = findCmd;
+        job->level = level;
+        job->psm = 7;
+        job->oem = 1;
+        job->dictPath = dict.string();
+        job->width = 3;
+        job->height = 2;
+        job->mask = {0xFF, 0, 0xFF, 0, 0xFF, 0};
+        job->hwnd = sink;
+        return job;
+    }
+
+    fs::path root, dict;
+    FakeEngine fake;
+    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+};
+
+}  // namespace
+
+TEST_F(TestRun, SearchCommandChoosesTheRecognitionCall) {
+    const struct {
+        int findCmd;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, {"createOcr", "getTextExTest 0,0", "ocFree", "releaseOcr"}},
+        {1, {"createOcr", "getTextWithPosTest 0,0", "ocFree", "releaseOcr"}},
+        {2, {"createOcr", "releaseOcr"}},
+    };
+    for (const auto &c : cases) {
+        fake.calls.clear();
+        sink->result.reset();
+        RunTestJob(Job(c.findCmd, 2), fake.Engine());
+        EXPECT_EQ(fake.calls, c.calls) << c.findCmd;
+        EXPECT_EQ(fake.language, "dict");
+        EXPECT_EQ(fake.folder, (root / "tessdata").string());
+        EXPECT_EQ(fake.psm, 7);
+        EXPECT_EQ(fake.oem, 1);
+        if (c.findCmd == 2) {
+            EXPECT_EQ(sink->result, nullptr);
+        } else {
+            ASSERT_NE(sink->result, nullptr);
+            EXPECT_EQ(*sink->result, "recognised");
+            EXPECT_EQ(fake.width, 3);
+            EXPECT_EQ(fake.height, 2);
+        }
+    }
+    EXPECT_EQ(fake.level, 2);
+    EXPECT_EQ(sink->calls, 3);
+}
+
+TEST_F(TestRun, MaskReachesTheEngineUnchanged) {
+    RunTestJob(Job(0), fake.Engine());
+    EXPECT_EQ(fake.maskSeen, (std::vector<unsigned char>{0xFF, 0, 0xFF, 0, 0xFF, 0}));
+}
+
+TEST_F(TestRun, TestCopyExistsDuringTheRunOnlyAndReplacesAStaleOne) {
+    WriteFile(fake.copyPath, "stale copy of an earlier test");
+    RunTestJob(Job(0), fake.Engine());
+    EXPECT_EQ(fake.copyContentAtCreate, "trained data");
+    EXPECT_FALSE(fs::exists(fake.copyPath));
+    EXPECT_TRUE(fs::exists(dict));
+}
+
+TEST_F(TestRun, NoHandleOrNoTextGivesANullResultAndRemovesTheCopy) {
+    const struct {
+        bool handle;
+        const char *answer;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {false, "unused", {"createOcr"}},
+        {true, nullptr, {"createOcr", "getTextExTest 0,0", "releaseOcr"}},
+    };
+    for (const auto &c : cases) {
+        fake.calls.clear();
+        fake.giveHandle = c.handle;
+        fake.answer = c.answer;
+        sink->result = std::make_unique<std::string>("former");
+        RunTestJob(Job(0), fake.Engine());
+        EXPECT_EQ(fake.calls, c.calls);
+        EXPECT_EQ(sink->result, nullptr);
+        EXPECT_FALSE(fs::exists(fake.copyPath));
+    }
+    EXPECT_EQ(sink->calls, 2);
+}
+
+TEST_F(TestRun, MissingFontLibraryStillAsksTheEngine) {
+    fs::remove(dict);
+    fake.giveHandle = false;
+    RunTestJob(Job(0), fake.Engine());
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"createOcr"});
+    EXPECT_EQ(sink->calls, 1);
+    EXPECT_EQ(sink->result, nullptr);
+}
+
+TEST_F(TestRun, LanguageIsTheFileNameBeforeItsFirstDot) {
+    const struct {
+        const char *file;
+        const char *language;
+    } cases[] = {{"a.b.traineddata", "a"}, {".hidden", ".hidden"}, {"plain", "plain"}};
+    for (const auto &c : cases) {
+        dict = root / "fonts" / c.file;
+        WriteFile(dict, "x");
+        fake.copyPath = root / "tessdata" / c.file;
+        fake.copyContentAtCreate.clear();
+        RunTestJob(Job(0), fake.Engine());
+        EXPECT_EQ(fake.language, c.language);
+        EXPECT_EQ(fake.copyContentAtCreate, "x") << c.file;
+        EXPECT_FALSE(fs::exists(fake.copyPath));
+    }
+}
+
+TEST_F(TestRun, WhitelistIsSetOnlyWhenGiven) {
+    auto job = Job(0);
+    job->whitelist = "0123456789";
+    RunTestJob(std::move(job), fake.Engine());
+    EXPECT_EQ(fake.calls,
+              (std::vector<std::string>{"createOcr", "setOcrVariable tessedit_char_whitelist",
+                                        "getTextExTest 0,0", "ocFree", "releaseOcr"}));
+    EXPECT_EQ(fake.whitelist, "0123456789");
+
+    fake.calls.clear();
+    RunTestJob(Job(0), fake.Engine());
+    EXPECT_EQ(fake.calls.size(), 4u);
+}
+
+TEST_F(TestRun, FontLibraryInsideTheTestFolderIsNeverDeleted) {
+    dict = fake.copyPath;
+    WriteFile(dict, "the only copy");
+    RunTestJob(Job(0), fake.Engine());
+    EXPECT_EQ(fake.copyContentAtCreate, "the only copy");
+    EXPECT_EQ(ReadFile(dict), "the only copy");
+}
+
+TEST_F(TestRun, PathWithoutFileNameLeavesTheTestFolderAlone) {
+    auto job = Job(0);
+    job->dictPath = (root / "fonts").string() + "/";
+    fake.giveHandle = false;
+    RunTestJob(std::move(job), fake.Engine());
+    EXPECT_TRUE(fs::is_directory(root / "tessdata"));
+    EXPECT_EQ(sink->calls, 1);
+}
