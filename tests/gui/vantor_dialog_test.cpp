@@ -9,6 +9,7 @@
 #include <wx/slider.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "capture_view.h"
+#include "snap_clip_wnd.h"
 #include "ocr_args.h"
 #include "tester_dialog.h"
 #include "tester_ids.h"
@@ -111,20 +113,39 @@ protected:
     }
 
     // Starts a capture and finishes it with a double-click: the whole screen is taken.
+    // The capture window runs modally, so what the user does in it happens inside
+    // its loop: a timer watches for the window and acts there, after trigger opened it.
+    bool ActInCapture(const std::function<void()> &trigger,
+                      const std::function<void(wxWindow *)> &act) {
+        wxTimer watch;
+        bool acted = false;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent &) {
+            if (acted) return;
+            for (wxWindow *window : wxTopLevelWindows) {
+                if (dynamic_cast<CSnapCipWnd *>(window) == nullptr || !window->IsShown()) continue;
+                acted = true;
+                watch.Stop();
+                act(window);
+                return;
+            }
+        });
+        watch.Start(100);
+        trigger();
+        PumpUntil([&] { return acted; });
+        watch.Stop();
+        Pump(100);
+        return acted;
+    }
+
     void CaptureWholeScreen() {
-        ClickButton(kIdCapture);
-        wxWindow *capture = nullptr;
-        ASSERT_TRUE(PumpUntil([&] {
-            for (wxWindow *child : m_dialog->GetChildren())
-                if (child->IsTopLevel() && child->IsShown() && child != m_dialog) capture = child;
-            return capture != nullptr;
-        }));
-        Pump(300);
-        m_input.MouseMove(640, 600);
-        Pump(100);
-        m_input.MouseDblClick();
-        ASSERT_TRUE(PumpUntil([&] { return !capture->IsShown(); }));
-        Pump(100);
+        const bool captured = ActInCapture([this] { ClickButton(kIdCapture); }, [this](wxWindow *) {
+            Pump(300);
+            m_input.MouseMove(640, 600);
+            Pump(100);
+            m_input.MouseDblClick();
+            Pump(100);
+        });
+        ASSERT_TRUE(captured);
     }
 
     // Waits until a run has handed back its result.
@@ -202,14 +223,12 @@ TEST_F(VantorDialog, SavedParametersComeBackInTheNextDialog) {
 TEST_F(VantorDialog, EnterStartsACapture) {
     Open();
     Click(Control<wxTextCtrl>(kIdResultEdit));
-    Key(WXK_RETURN);
-    bool captureShown = PumpUntil([&] {
-        for (wxWindow *child : m_dialog->GetChildren())
-            if (child->IsTopLevel() && child->IsShown() && child != m_dialog) return true;
-        return false;
+    const bool captureShown = ActInCapture([this] { Key(WXK_RETURN); }, [this](wxWindow *) {
+        Pump(200);
+        m_input.MouseClick(wxMOUSE_BTN_RIGHT);  // cancels the capture
+        Pump(100);
     });
     EXPECT_TRUE(captureShown);
-    m_input.MouseClick(wxMOUSE_BTN_RIGHT);  // cancels the capture
     Pump(200);
     EXPECT_FALSE(m_dialog->View()->Pixels());
 }
