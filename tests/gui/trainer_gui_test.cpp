@@ -8,6 +8,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include "dialog_template.h"
 #include "gui_driver.h"
 #include "main_dialog.h"
+#include "screen_grab.h"
 #include "show_ctrl.h"
 #include "snap_clip_wnd.h"
 
@@ -360,6 +362,31 @@ TEST_F(TrainerWindow, RightClickCancelsACapture) {
         driver.ClickAt(driver.ScreenPoint(dialog.View(), 50, 50), 3);
         EXPECT_FALSE(driver.OnUi([&] { return capture->IsShown(); }));
         EXPECT_UI_EQ(dialog.Text(IDC_TEST_RANGE), "0,0,0,0");
+    });
+}
+
+// With QM_SCREENSHOT_DIR set, saves the dialog and a capture in progress as
+// pictures there, for a person to look at.
+TEST_F(TrainerWindow, ScreenshotsForReview) {
+    const char *target = std::getenv("QM_SCREENSHOT_DIR");
+    if (!target) GTEST_SKIP() << "QM_SCREENSHOT_DIR not set";
+    const auto save = [target](const char *name) {
+        RgbImage screen;
+        ASSERT_TRUE(GrabScreen(screen));
+        wxImage(screen.width, screen.height, screen.rgb.data(), true)
+            .SaveFile((fs::path(target) / name).string(), wxBITMAP_TYPE_PNG);
+    };
+    Run([&](TestDialog &dialog, GuiDriver &driver) {
+        LoadPicture(dialog, driver, picture);
+        driver.Click(dialog.Control(IDC_SPLIT_PROJECTION));
+        driver.ClickAt(driver.ScreenPoint(dialog.View(), 36, 20));
+        save("dialog.png");
+        driver.Click(dialog.Control(IDC_SCREENSHOT));
+        driver.Drag(wxPoint(300, 400), wxPoint(700, 600));
+        driver.MoveTo(wxPoint(500, 500));
+        driver.Settle(300);
+        save("capture.png");
+        driver.ClickAt(wxPoint(500, 500), 3);
     });
 }
 
