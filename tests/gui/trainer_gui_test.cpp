@@ -109,6 +109,9 @@ protected:
             driver.Settle(500);
             body(*dialog, driver);
             driver.OnUi([dialog] {
+                // A failed check may leave a capture open.
+                CSnapCipWnd *capture = dialog->CaptureWindow();
+                if (capture->IsModal()) capture->EndModal(wxID_CANCEL);
                 dialog->EndModal(0);
                 return 0;
             });
@@ -360,7 +363,7 @@ TEST_F(TrainerWindow, RightClickCancelsACapture) {
         CSnapCipWnd *capture = dialog.CaptureWindow();
         ASSERT_TRUE(driver.OnUi([&] { return capture->IsShown(); }));
         driver.ClickAt(driver.ScreenPoint(dialog.View(), 50, 50), 3);
-        EXPECT_FALSE(driver.OnUi([&] { return capture->IsShown(); }));
+        EXPECT_UI_EQ(capture->IsShown(), false);
         EXPECT_UI_EQ(dialog.Text(IDC_TEST_RANGE), "0,0,0,0");
     });
 }
