@@ -201,7 +201,15 @@ TEST_F(TrainerWindow, SplitPickLabelRelabelAndDelete) {
         driver.ClickAt(driver.ScreenPoint(dialog.View(), 36, 20));
         const wxString glyph = driver.OnUi([&] { return dialog.GlyphText(); });
         EXPECT_EQ(glyph, wxString(model.Boxes()[1].text));
-        EXPECT_TRUE(driver.OnUi([&] { return dialog.Preview()->Surface().IsOk(); }));
+        // The solid block fills the preview inside a black 5-pixel margin.
+        const wxImage preview =
+            driver.OnUi([&] { return dialog.Preview()->Surface().ConvertToImage(); });
+        ASSERT_TRUE(preview.IsOk());
+        const int w = preview.GetWidth(), h = preview.GetHeight();
+        EXPECT_EQ(preview.GetRed(4, 4), 0);
+        EXPECT_EQ(preview.GetRed(5, 5), 255);
+        EXPECT_EQ(preview.GetRed(w - 6, h - 6), 255);
+        EXPECT_EQ(preview.GetRed(w - 5, h / 2), 0);
         EXPECT_TRUE(driver.OnUi([&] { return dialog.Text(IDC_GLYPH_LABEL).empty(); }));
 
         // Adding without a sample file is refused with its message.
