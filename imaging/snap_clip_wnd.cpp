@@ -38,6 +38,9 @@ bool CSnapCipWnd::CreateCaptureWindow(wxWindow *owner) {
     Bind(wxEVT_MOTION, &CSnapCipWnd::OnMotion, this);
     Bind(wxEVT_SET_CURSOR, &CSnapCipWnd::OnSetCursor, this);
     Bind(wxEVT_CLOSE_WINDOW, &CSnapCipWnd::OnClose, this);
+    // The dialog's own Escape handling would end it without releasing the
+    // pointer; keys do nothing here outside a drag.
+    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent &) {});
     m_trackTimer.SetOwner(this);
     Bind(wxEVT_TIMER, &CSnapCipWnd::OnTrackTimer, this);
     m_tracker.m_pointFilter = [](PixelPoint &p) { KeepPointerInside(p); };

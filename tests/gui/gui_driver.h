@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <string>

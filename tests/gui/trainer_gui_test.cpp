@@ -8,6 +8,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include "dialog_template.h"
 #include "gui_driver.h"
 #include "main_dialog.h"
+#include "screen_grab.h"
 #include "show_ctrl.h"
 #include "snap_clip_wnd.h"
 
@@ -107,6 +109,9 @@ protected:
             driver.Settle(500);
             body(*dialog, driver);
             driver.OnUi([dialog] {
+                // A failed check may leave a capture open.
+                CSnapCipWnd *capture = dialog->CaptureWindow();
+                if (capture->IsModal()) capture->EndModal(wxID_CANCEL);
                 dialog->EndModal(0);
                 return 0;
             });
@@ -196,7 +201,15 @@ TEST_F(TrainerWindow, SplitPickLabelRelabelAndDelete) {
         driver.ClickAt(driver.ScreenPoint(dialog.View(), 36, 20));
         const wxString glyph = driver.OnUi([&] { return dialog.GlyphText(); });
         EXPECT_EQ(glyph, wxString(model.Boxes()[1].text));
-        EXPECT_TRUE(driver.OnUi([&] { return dialog.Preview()->Surface().IsOk(); }));
+        // The solid block fills the preview inside a black 5-pixel margin.
+        const wxImage preview =
+            driver.OnUi([&] { return dialog.Preview()->Surface().ConvertToImage(); });
+        ASSERT_TRUE(preview.IsOk());
+        const int w = preview.GetWidth(), h = preview.GetHeight();
+        EXPECT_EQ(preview.GetRed(4, 4), 0);
+        EXPECT_EQ(preview.GetRed(5, 5), 255);
+        EXPECT_EQ(preview.GetRed(w - 6, h - 6), 255);
+        EXPECT_EQ(preview.GetRed(w - 5, h / 2), 0);
         EXPECT_TRUE(driver.OnUi([&] { return dialog.Text(IDC_GLYPH_LABEL).empty(); }));
 
         // Adding without a sample file is refused with its message.
@@ -358,8 +371,33 @@ TEST_F(TrainerWindow, RightClickCancelsACapture) {
         CSnapCipWnd *capture = dialog.CaptureWindow();
         ASSERT_TRUE(driver.OnUi([&] { return capture->IsShown(); }));
         driver.ClickAt(driver.ScreenPoint(dialog.View(), 50, 50), 3);
-        EXPECT_FALSE(driver.OnUi([&] { return capture->IsShown(); }));
+        EXPECT_UI_EQ(capture->IsShown(), false);
         EXPECT_UI_EQ(dialog.Text(IDC_TEST_RANGE), "0,0,0,0");
+    });
+}
+
+// With QM_SCREENSHOT_DIR set, saves the dialog and a capture in progress as
+// pictures there, for a person to look at.
+TEST_F(TrainerWindow, ScreenshotsForReview) {
+    const char *target = std::getenv("QM_SCREENSHOT_DIR");
+    if (!target) GTEST_SKIP() << "QM_SCREENSHOT_DIR not set";
+    const auto save = [target](const char *name) {
+        RgbImage screen;
+        ASSERT_TRUE(GrabScreen(screen));
+        wxImage(screen.width, screen.height, screen.rgb.data(), true)
+            .SaveFile((fs::path(target) / name).string(), wxBITMAP_TYPE_PNG);
+    };
+    Run([&](TestDialog &dialog, GuiDriver &driver) {
+        LoadPicture(dialog, driver, picture);
+        driver.Click(dialog.Control(IDC_SPLIT_PROJECTION));
+        driver.ClickAt(driver.ScreenPoint(dialog.View(), 36, 20));
+        save("dialog.png");
+        driver.Click(dialog.Control(IDC_SCREENSHOT));
+        driver.Drag(wxPoint(300, 400), wxPoint(700, 600));
+        driver.MoveTo(wxPoint(500, 500));
+        driver.Settle(300);
+        save("capture.png");
+        driver.ClickAt(wxPoint(500, 500), 3);
     });
 }
 
