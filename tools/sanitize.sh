@@ -16,6 +16,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
         -DQM_SANITIZE=ON -DQM_WERROR=ON ${QM_CMAKE_ARGS:-}
 fi
 cmake --build "$build" --parallel "$(nproc)"
+"$root/tools/models/fetch_and_prepare.sh" "$build"
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tools/sanitize-leaks.supp:print_suppressions=0"
