@@ -108,9 +108,10 @@ void DecodeGlyphTexts(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(SplitByProjectionWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(ProjectionExtentsOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(SplitByRegionsWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConnectedComponentsWithStats)->Unit(benchmark::kMillisecond);
-BENCHMARK(MakeGlyphTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecodeGlyphTexts)->Unit(benchmark::kMillisecond);
+// Process CPU time, since OpenCV spreads the connected components over threads.
+BENCHMARK(SplitByProjectionWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(ProjectionExtentsOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SplitByRegionsWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(ConnectedComponentsWithStats)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(MakeGlyphTexts)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(DecodeGlyphTexts)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
