@@ -1,6 +1,6 @@
 // The training job against the bare tools: a legacy job on 300 samples
-// beside the same five programs run by a shell script on the same page, and
-// the time of each step of an LSTM job.
+// beside the same five programs run by a shell script on the same page, the
+// job's own page work, and the time of each step of the LSTM chain.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,10 +25,10 @@ constexpr int kPsm = 6;
 
 SampleTable ThreeHundredSamples() {
     std::vector<RenderFont> fonts;
-    for (int face : {cv::FONT_HERSHEY_SIMPLEX, cv::FONT_HERSHEY_PLAIN, cv::FONT_HERSHEY_DUPLEX,
-                     cv::FONT_HERSHEY_COMPLEX, cv::FONT_HERSHEY_TRIPLEX,
-                     cv::FONT_HERSHEY_SCRIPT_SIMPLEX, cv::FONT_HERSHEY_SCRIPT_COMPLEX,
-                     cv::FONT_HERSHEY_COMPLEX_SMALL})
+    for (int face :
+         {cv::FONT_HERSHEY_SIMPLEX, cv::FONT_HERSHEY_PLAIN, cv::FONT_HERSHEY_DUPLEX,
+          cv::FONT_HERSHEY_COMPLEX, cv::FONT_HERSHEY_TRIPLEX, cv::FONT_HERSHEY_SCRIPT_SIMPLEX,
+          cv::FONT_HERSHEY_SCRIPT_COMPLEX, cv::FONT_HERSHEY_COMPLEX_SMALL})
         fonts.push_back({face, 1.2, 2});
     SampleTable all = RenderSamples("ABCDEFGHKLMNPRSTUVWXYZabdefghkmnqrtuy2345789", fonts);
     SampleTable samples;
@@ -57,10 +57,17 @@ public:
     TrainResult m_result = -1;
 };
 
-void LegacyJob(benchmark::State &state) {
+// A legacy job on 300 samples and, right after it on the same page, the five
+// programs run by a shell script; interleaved so that a change in the
+// machine's load hits both alike. Counters: average milliseconds of each,
+// and the job's overhead beyond its two 500 ms waits in percent of the tools' time.
+void LegacyJobAgainstShell(benchmark::State &state) {
     SetToolTrace(false);
     ProgramFolder folder;
     const SampleTable samples = ThreeHundredSamples();
+    const std::string command = std::string("sh '") + LEGACY_TOOLS_SCRIPT + "' '" + folder.Path() +
+                                "' " + std::to_string(kPsm);
+    double jobMs = 0, shellMs = 0;
     for (auto _ : state) {
         auto sink = std::make_shared<ResultSink>();
         auto job = std::make_unique<TrainJob>();
@@ -69,27 +76,25 @@ void LegacyJob(benchmark::State &state) {
         job->dictPath = std::wstring(out.begin(), out.end());
         job->trainPsm = kPsm;
         job->samples = samples;
+        const Clock::time_point start = Clock::now();
         RunTrainJob(job.release());
+        const Clock::time_point jobEnd = Clock::now();
         if (sink->m_result != kTrainDone) state.SkipWithError("the job failed");
-    }
-    state.counters["samples"] = static_cast<double>(samples.size());
-}
 
-void LegacyToolsByShell(benchmark::State &state) {
-    ProgramFolder folder;
-    const SampleTable samples = ThreeHundredSamples();
-    const std::string command = std::string("sh '") + LEGACY_TOOLS_SCRIPT + "' '" + folder.Path() +
-                                "' " + std::to_string(kPsm);
-    for (auto _ : state) {
-        state.PauseTiming();
         PrepareWorkspace(samples, false);
-        state.ResumeTiming();
+        const Clock::time_point shellStart = Clock::now();
         if (std::system(command.c_str()) != 0) state.SkipWithError("the tools failed");
-        state.PauseTiming();
+        const Clock::time_point shellEnd = Clock::now();
         DeleteFolderTree(folder.Tmp());
         MakeFolder(folder.Tmp());
-        state.ResumeTiming();
+        jobMs += std::chrono::duration<double, std::milli>(jobEnd - start).count();
+        shellMs += std::chrono::duration<double, std::milli>(shellEnd - shellStart).count();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["job_ms"] = jobMs / n;
+    state.counters["shell_ms"] = shellMs / n;
+    state.counters["overhead_pct"] = (jobMs - 1000.0 * n - shellMs) * 100.0 / shellMs;
+    state.counters["samples"] = static_cast<double>(samples.size());
 }
 
 // Each tool of the LSTM chain timed on its own, on a page prepared as the job does.
@@ -133,8 +138,7 @@ void PreparePage(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(LegacyJob)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(LegacyToolsByShell)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(LegacyJobAgainstShell)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
 BENCHMARK(PreparePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LstmSteps)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

@@ -76,7 +76,8 @@ int RunTrain(const std::vector<std::string> &args) {
 
     // Before start-up makes the program folder the current one.
     std::error_code ec;
-    const std::string samplesPath = std::filesystem::absolute(options.Value("--samples"), ec).string();
+    const std::string samplesPath =
+        std::filesystem::absolute(options.Value("--samples"), ec).string();
     const std::string outPath = std::filesystem::absolute(options.Value("--out"), ec).string();
     auto job = std::make_unique<TrainJob>();
     ParseSampleFile(ReadWholeFile(samplesPath), job->samples);

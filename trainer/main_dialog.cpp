@@ -78,9 +78,11 @@ CquillmarkDlg::CquillmarkDlg(wxWindow *parent)
     Bind(WM_CAPTURE_BITMAP, &CquillmarkDlg::OnCaptureBitmap, this);
     Bind(WM_RANGE_SELECTED, &CquillmarkDlg::OnRangeSelected, this);
     BindTestArea();
+    BindTrainingEvents();
 }
 
 CquillmarkDlg::~CquillmarkDlg() {
+    UnbindTrainingEvents();
     SaveSettings();
 }
 

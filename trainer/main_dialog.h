@@ -26,6 +26,8 @@ class wxListCtrl;
 class wxListEvent;
 class wxSlider;
 class wxTextCtrl;
+class wxThreadEvent;
+class TrainEventForwarder;
 struct ControlSpec;
 
 class CquillmarkDlg : public wxDialog {
@@ -53,7 +55,7 @@ protected:
     virtual void ShowMessage(const wxString &text);
 
     // Where the full training and test runs start once their checks passed.
-    virtual void StartTrainingJob() {}
+    virtual void StartTrainingJob();
     virtual void StartTestJob();
 
     // Handlers, one per control or message.
@@ -81,6 +83,9 @@ protected:
 
     // The Lua snippet of the latest test into edit 1025.
     void GenerateSnippet();
+    void OnTrainProgress(wxThreadEvent &event);
+    void OnTrainDone(wxThreadEvent &event);
+    void OnToolOutput(wxThreadEvent &event);
 
     void LoadSampleLibrary();
     void ShowPicture(const wxImage &image);
@@ -95,6 +100,8 @@ private:
     wxWindow *CreateControl(const ControlSpec &spec);
     void InitialiseFromSettings();
     void SaveSettings();
+    void BindTrainingEvents();
+    void UnbindTrainingEvents();
     wxTextCtrl *Edit(int id) const;
     wxChoice *Choice(int id) const;
     wxSlider *Slider(int id) const;
@@ -117,4 +124,6 @@ private:
         ~ResultReceiver();
     };
     ResultReceiver m_results;
+    // Receives the running job's messages; detached when the dialog goes.
+    std::shared_ptr<TrainEventForwarder> m_trainEvents;
 };

@@ -49,7 +49,8 @@ public:
     std::string Text() {
         const uint32_t length = UInt32();
         const uint8_t *p = Take(length);
-        return p == nullptr ? std::string() : std::string(reinterpret_cast<const char *>(p), length);
+        return p == nullptr ? std::string()
+                            : std::string(reinterpret_cast<const char *>(p), length);
     }
 
 private:

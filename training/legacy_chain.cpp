@@ -43,7 +43,8 @@ bool HoldsNoGlyph(const std::string &path) {
 }  // namespace
 
 TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
-    RunTool(ToolPath("tesseract"), LegacyTesseractArguments(job.trainPsm), output, ToolTimeLimitMs());
+    RunTool(ToolPath("tesseract"), LegacyTesseractArguments(job.trainPsm), output,
+            ToolTimeLimitMs());
     const std::string trainingFile = TmpPath("tmp.font.exp0.tr");
     if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
     if (HoldsNoGlyph(trainingFile)) {
@@ -57,7 +58,8 @@ TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
     // An earlier run's character set must not stand in for a failed extraction.
     const std::string unicharset = AppPath("unicharset");
     std::remove(unicharset.c_str());
-    RunTool(ToolPath("unicharset_extractor"), LegacyUnicharsetArguments(), output, ToolTimeLimitMs());
+    RunTool(ToolPath("unicharset_extractor"), LegacyUnicharsetArguments(), output,
+            ToolTimeLimitMs());
     if (!FileExists(unicharset)) return kTrainNoUnicharset;
 
     RunTool(ToolPath("mftraining"), LegacyMftrainingArguments(), output, ToolTimeLimitMs());

@@ -27,9 +27,9 @@ ToolArguments LstmTrainingArguments(const std::string &lang) {
 }
 
 ToolArguments LstmStopArguments(const std::string &lang) {
-    return ToolArguments::Format("--stop_training --continue_from=%s --traineddata=%s --model_output=%s",
-                                 {TmpPath("model_checkpoint"), BaseModelPath(lang),
-                                  TmpPath("tmp.traineddata")});
+    return ToolArguments::Format(
+        "--stop_training --continue_from=%s --traineddata=%s --model_output=%s",
+        {TmpPath("model_checkpoint"), BaseModelPath(lang), TmpPath("tmp.traineddata")});
 }
 
 bool ReadLstmCharacterSet(const std::string &modelPath, std::set<std::string> &characters) {
@@ -76,7 +76,8 @@ std::string UnencodableCharacters(const std::string &label,
             i += matched;
             continue;
         }
-        const size_t n = std::min(Utf8Length(static_cast<unsigned char>(label[i])), label.size() - i);
+        const size_t n =
+            std::min(Utf8Length(static_cast<unsigned char>(label[i])), label.size() - i);
         const std::string character = label.substr(i, n);
         bool seen = false;
         for (const auto &m : missing) seen = seen || m == character;
@@ -94,19 +95,22 @@ namespace {
 // base cannot spell: such labels stop the chain before any tool runs.
 bool LabelsFitBase(const TrainJob &job, std::string &output) {
     std::set<std::string> characters;
-    if (!ReadLstmCharacterSet(BaseModelPath(job.lang), characters)) return true;  // later steps fail
+    if (!ReadLstmCharacterSet(BaseModelPath(job.lang), characters))
+        return true;  // later steps fail
     std::string missing;
     for (const auto &sample : job.samples) {
         const std::string more = UnencodableCharacters(sample.second, characters);
         for (size_t i = 0; i < more.size();) {
-            const size_t n = std::min(Utf8Length(static_cast<unsigned char>(more[i])), more.size() - i);
+            const size_t n =
+                std::min(Utf8Length(static_cast<unsigned char>(more[i])), more.size() - i);
             if (missing.find(more.substr(i, n)) == std::string::npos) missing += more.substr(i, n);
             i += n;
         }
     }
     if (missing.empty()) return true;
-    output += "The base model " + job.lang + " has no LSTM code for these label characters: " +
-              missing + "\nRelabel or remove those samples, or choose the other template.\n";
+    output += "The base model " + job.lang +
+              " has no LSTM code for these label characters: " + missing +
+              "\nRelabel or remove those samples, or choose the other template.\n";
     return false;
 }
 

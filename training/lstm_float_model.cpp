@@ -10,12 +10,20 @@ namespace {
 
 // Layer kinds in Tesseract's numbering; older files store the number, newer
 // ones a zero followed by the name.
-constexpr std::array<const char *, 27> kLayerNames = {
-    "Invalid",  "Input",       "Convolve",     "Maxpool",     "Parallel",    "Replicated",
-    "ParBidiLSTM", "DepParUDLSTM", "Par2dLSTM", "Series",     "Reconfig",    "RTLReversed",
-    "TTBReversed", "XYTranspose", "LSTM",      "SummLSTM",    "Logistic",    "LinLogistic",
-    "LinTanh",  "Tanh",        "Relu",         "Linear",      "Softmax",     "SoftmaxNoCTC",
-    "LSTMSoftmax", "LSTMBinarySoftmax", "TensorFlow"};
+constexpr std::array<const char *, 27> kLayerNames = {"Invalid",     "Input",
+                                                      "Convolve",    "Maxpool",
+                                                      "Parallel",    "Replicated",
+                                                      "ParBidiLSTM", "DepParUDLSTM",
+                                                      "Par2dLSTM",   "Series",
+                                                      "Reconfig",    "RTLReversed",
+                                                      "TTBReversed", "XYTranspose",
+                                                      "LSTM",        "SummLSTM",
+                                                      "Logistic",    "LinLogistic",
+                                                      "LinTanh",     "Tanh",
+                                                      "Relu",        "Linear",
+                                                      "Softmax",     "SoftmaxNoCTC",
+                                                      "LSTMSoftmax", "LSTMBinarySoftmax",
+                                                      "TensorFlow"};
 
 enum class LayerKind { kInput, kTwoInts, kPlumbing, kFullyConnected, kLstm, kUnknown };
 
@@ -25,8 +33,8 @@ LayerKind KindOf(const std::string &name) {
     for (const char *n : {"Parallel", "Replicated", "ParBidiLSTM", "DepParUDLSTM", "Par2dLSTM",
                           "Series", "RTLReversed", "TTBReversed", "XYTranspose"})
         if (name == n) return LayerKind::kPlumbing;
-    for (const char *n : {"Logistic", "LinLogistic", "LinTanh", "Tanh", "Relu", "Linear",
-                          "Softmax", "SoftmaxNoCTC"})
+    for (const char *n : {"Logistic", "LinLogistic", "LinTanh", "Tanh", "Relu", "Linear", "Softmax",
+                          "SoftmaxNoCTC"})
         if (name == n) return LayerKind::kFullyConnected;
     for (const char *n : {"LSTM", "SummLSTM", "LSTMSoftmax", "LSTMBinarySoftmax"})
         if (name == n) return LayerKind::kLstm;
@@ -148,7 +156,9 @@ private:
     bool Lstm(const std::string &type, int32_t ni, int32_t no, bool isTraining, int depth) {
         const int32_t na = in_.Int32();
         out_.Int32(na);
-        const int32_t nf = type == "LSTMSoftmax" ? no : type == "LSTMBinarySoftmax" ? CeilLog2(no) : 0;
+        const int32_t nf = type == "LSTMSoftmax"         ? no
+                           : type == "LSTMBinarySoftmax" ? CeilLog2(no)
+                                                         : 0;
         // Gates CI, GI, GF1, GO, then GFS only for a two-dimensional LSTM,
         // which shows in the input width once CI has given the state size.
         bool twoDimensional = false;
@@ -156,8 +166,7 @@ private:
             if (gate == 4 && !twoDimensional) break;
             uint32_t outputs = 0;
             if (!Matrix(isTraining, &outputs)) return false;
-            if (gate == 0)
-                twoDimensional = na - nf == ni + 2 * static_cast<int32_t>(outputs);
+            if (gate == 0) twoDimensional = na - nf == ni + 2 * static_cast<int32_t>(outputs);
         }
         if (type == "LSTMSoftmax" || type == "LSTMBinarySoftmax") return Layer(depth + 1);
         return true;

@@ -17,7 +17,8 @@ ToolArguments ToolArguments::Format(const std::string &format,
             close();
             text += ' ';
             begin = text.size();
-        } else if (c == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd')) {
+        } else if (c == '%' && i + 1 < format.size() &&
+                   (format[i + 1] == 's' || format[i + 1] == 'd')) {
             if (nextFiller < fillers.size()) text += fillers[nextFiller++];
             ++i;
         } else {
@@ -45,7 +46,8 @@ ToolArguments ToolArguments::Split(const std::string &text) {
 std::vector<std::string> ToolArguments::List() const {
     std::vector<std::string> list;
     list.reserve(spans_.size());
-    for (const auto &span : spans_) list.push_back(text_.substr(span.first, span.second - span.first));
+    for (const auto &span : spans_)
+        list.push_back(text_.substr(span.first, span.second - span.first));
     return list;
 }
 

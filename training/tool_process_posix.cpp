@@ -117,7 +117,9 @@ ProcessOutcome RunProcess(const std::string &program, const ToolArguments &argum
         // Short slices: a child may end while something it started keeps the pipe open.
         int slice = 100;
         if (limited) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count();
             if (left <= 0) break;
             if (left < slice) slice = static_cast<int>(left);
         }

@@ -86,8 +86,8 @@ std::string DrawPage(const std::vector<TrainGlyph> &glyphs, const PageLayout &la
         }
         if (rowEndMarks) {
             const int32_t right = x - kGlyphGap;
-            boxText += BoxLine("\t", right, pageHeight - y - row.height, right + 1,
-                               pageHeight - y, 0);
+            boxText +=
+                BoxLine("\t", right, pageHeight - y - row.height, right + 1, pageHeight - y, 0);
         }
         y += row.height + kGlyphGap;
     }

@@ -21,7 +21,7 @@ struct TrainGlyph {
 };
 
 struct GlyphRow {
-    int32_t height = 0;           // of the tallest glyph in the row
+    int32_t height = 0;          // of the tallest glyph in the row
     std::vector<size_t> glyphs;  // indices into the glyph list, in placing order
 };
 

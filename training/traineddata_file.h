@@ -12,7 +12,7 @@ constexpr int kTessdataLstmUnicharset = 21;
 constexpr int kTessdataLstmRecoder = 22;
 
 struct TraineddataFile {
-    std::vector<bool> present;                    // per component index
+    std::vector<bool> present;                     // per component index
     std::vector<std::vector<uint8_t>> components;  // empty where absent
 };
 

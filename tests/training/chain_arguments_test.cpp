@@ -33,18 +33,18 @@ TEST(ChainArguments, LstmTextsFillTheBaseModelAndWorkspacePaths) {
     EXPECT_EQ(LstmExtractArguments("chi_sim").List(),
               (std::vector<std::string>{"-e", base, "tmp/tmp.lstm"}));
     EXPECT_EQ(LstmTrainingArguments("chi_sim").Text(),
-              "--traineddata=" + base + " --debug_interval -1 --max_iterations 100 --continue_from=" +
-                  tmp + "tmp.lstm --model_output=" + tmp + "model --train_listfile=" + tmp +
+              "--traineddata=" + base +
+                  " --debug_interval -1 --max_iterations 100 --continue_from=" + tmp +
+                  "tmp.lstm --model_output=" + tmp + "model --train_listfile=" + tmp +
                   "tmp.training_files.txt");
     EXPECT_EQ(LstmTrainingArguments("chi_sim").List(),
-              (std::vector<std::string>{"--traineddata=" + base, "--debug_interval", "-1",
-                                        "--max_iterations", "100",
-                                        "--continue_from=" + tmp + "tmp.lstm",
-                                        "--model_output=" + tmp + "model",
-                                        "--train_listfile=" + tmp + "tmp.training_files.txt"}));
-    EXPECT_EQ(LstmStopArguments("chi_sim").Text(), "--stop_training --continue_from=" + tmp +
-                                                       "model_checkpoint --traineddata=" + base +
-                                                       " --model_output=" + tmp + "tmp.traineddata");
+              (std::vector<std::string>{
+                  "--traineddata=" + base, "--debug_interval", "-1", "--max_iterations", "100",
+                  "--continue_from=" + tmp + "tmp.lstm", "--model_output=" + tmp + "model",
+                  "--train_listfile=" + tmp + "tmp.training_files.txt"}));
+    EXPECT_EQ(LstmStopArguments("chi_sim").Text(),
+              "--stop_training --continue_from=" + tmp + "model_checkpoint --traineddata=" + base +
+                  " --model_output=" + tmp + "tmp.traineddata");
 }
 
 TEST(UnencodableCharacters, NamesEachCharacterTheSetCannotSpellOnce) {

@@ -30,9 +30,8 @@ SampleTable RenderSamples(const std::string &characters, const std::vector<Rende
         for (char c : characters) {
             const cv::Mat ink = RenderText(std::string(1, c), font);
             const cv::Rect box = cv::boundingRect(ink);
-            const std::string glyph =
-                MakeGlyphText(ink.data, ink.cols, box.x, box.y, box.x + box.width - 1,
-                              box.y + box.height - 1);
+            const std::string glyph = MakeGlyphText(ink.data, ink.cols, box.x, box.y,
+                                                    box.x + box.width - 1, box.y + box.height - 1);
             samples[glyph] = std::string(1, c);
         }
     }
@@ -55,7 +54,8 @@ size_t EditDistance(const std::string &a, const std::string &b) {
         row[0] = i;
         for (size_t j = 1; j <= b.size(); ++j) {
             const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }

@@ -8,7 +8,7 @@
 #include "sample_library.h"
 
 struct RenderFont {
-    int face;      // cv::HersheyFonts
+    int face;  // cv::HersheyFonts
     double scale;
     int thickness;
 };

@@ -1,5 +1,7 @@
 // The integer-to-float LSTM model conversion, on hand-built networks and on
 // the installed eng model.
+#include "lstm_float_model.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include "byte_stream.h"
 #include "glyph_render.h"
 #include "lexicore.h"
-#include "lstm_float_model.h"
 #include "traineddata_file.h"
 
 namespace {
@@ -167,7 +168,8 @@ TEST(ConvertTraineddataToFloat, KeepsOtherComponentsAndReadsAsTheIntegerModel) {
         LcOcr *ocr = createOcr(dataFolder, language, 7, 1);
         int width = 0, height = 0;
         const auto mask = RenderLine("Quick brown fox 1234", TwoFonts()[0], width, height);
-        char *text = ocr != nullptr ? getTextExTest(ocr, mask.data(), 0, 0, width, height) : nullptr;
+        char *text =
+            ocr != nullptr ? getTextExTest(ocr, mask.data(), 0, 0, width, height) : nullptr;
         std::string result = text != nullptr ? text : "(nothing)";
         ocFree(&text);
         releaseOcr(ocr);

@@ -1,10 +1,10 @@
 #include "program_folder.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <gtest/gtest.h>
 
 #include "app_paths.h"
 #include "text_convert.h"
@@ -12,8 +12,8 @@
 namespace fs = std::filesystem;
 
 std::vector<std::string> AllTrainingTools() {
-    return {"tesseract", "unicharset_extractor", "mftraining", "cntraining", "combine_tessdata",
-            "lstmtraining"};
+    return {"tesseract",  "unicharset_extractor", "mftraining",
+            "cntraining", "combine_tessdata",     "lstmtraining"};
 }
 
 ProgramFolder::ProgramFolder(const std::vector<std::string> &tools, bool withBaseModels) {
@@ -24,7 +24,8 @@ ProgramFolder::ProgramFolder(const std::vector<std::string> &tools, bool withBas
     fs::create_directories(m_path + "bin");
     for (const auto &tool : tools)
         fs::create_symlink(fs::read_symlink(builtBin / tool), m_path + "bin/" + tool);
-    if (withBaseModels) fs::create_directory_symlink(builtBin / "tessdata", m_path + "bin/tessdata");
+    if (withBaseModels)
+        fs::create_directory_symlink(builtBin / "tessdata", m_path + "bin/tessdata");
     InitEnvironmentFor(AnsiToWide(pattern));
 }
 

@@ -1,5 +1,7 @@
 // The tool runner against a stand-in tool: arguments, environment, folder,
 // output collection and posting, and tools that fail, flood or never end.
+#include "tool_runner.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "program_folder.h"
-#include "tool_runner.h"
 #include "train_events.h"
 
 namespace {
@@ -93,8 +94,8 @@ TEST_F(ToolRunnerTest, FloodKeepsHeadAndTailWithANote) {
     ASSERT_LT(output.size(), kToolOutputHead + kToolOutputTail + 100);
     EXPECT_EQ(output.substr(0, kToolOutputHead), all.substr(0, kToolOutputHead));
     EXPECT_EQ(output.substr(output.size() - kToolOutputTail), all.substr(total - kToolOutputTail));
-    const std::string note =
-        "[... " + std::to_string(total - kToolOutputHead - kToolOutputTail) + " bytes of output left out ...]";
+    const std::string note = "[... " + std::to_string(total - kToolOutputHead - kToolOutputTail) +
+                             " bytes of output left out ...]";
     EXPECT_NE(output.find(note), std::string::npos);
 }
 

@@ -1,5 +1,7 @@
 // Result codes of the training job reached through real failures, each with
 // the workspace empty afterwards and exactly one done message.
+#include "train_job.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "glyph_render.h"
 #include "program_folder.h"
 #include "tool_runner.h"
-#include "train_job.h"
 
 namespace fs = std::filesystem;
 
@@ -82,56 +83,57 @@ TEST_P(TrainJobFailure, EndsWithItsCodeAndAnEmptyWorkspace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, TrainJobFailure,
-    testing::Values(
-        FailureCase{"no_sample_decodes", 0, AllTrainingTools(),
-                    [](const ProgramFolder &, TrainJob &job) {
-                        job.samples = {{"zz$1$0.0.1$0", "a"}, {"0$1$0.0.1$1", "b"}};
-                    },
-                    kTrainNoGlyph, kNoPage, nullptr},
-        FailureCase{"only_a_glyph_too_wide", 0, AllTrainingTools(),
-                    [](const ProgramFolder &, TrainJob &job) {
-                        // 1300 pixels wide, one row of ink.
-                        job.samples = {{std::string(326, 'f') + "$1$0.0.1300$1300", "w"}};
-                    },
-                    kTrainNoGlyph, kNoPage, "\"w\" is 1300 pixels wide"},
-        FailureCase{"box_file_not_creatable", 0, AllTrainingTools(),
-                    [](const ProgramFolder &f, TrainJob &) {
-                        fs::create_directory(f.Tmp() + "/tmp.font.exp0.box");
-                    },
-                    kTrainNoBoxFile, kNoPage, nullptr},
-        FailureCase{"page_image_not_written", 0, AllTrainingTools(),
-                    [](const ProgramFolder &f, TrainJob &) {
-                        fs::create_directory(f.Tmp() + "/tmp.font.exp0.tif");
-                    },
-                    kTrainNoPageImage, kAllProgress, nullptr},
-        FailureCase{"tesseract_missing", 0, Without("tesseract"), Nothing, kTrainNoTrainingFile,
-                    kAllProgress, nullptr},
-        FailureCase{"tesseract_finds_no_glyph", 0, AllTrainingTools(),
-                    [](const ProgramFolder &f, TrainJob &) { f.UseFake("tesseract"); },
-                    kTrainNoTrainingFile, kAllProgress, "found none of the samples"},
-        FailureCase{"unicharset_extractor_missing_despite_an_old_unicharset", 0,
-                    Without("unicharset_extractor"),
-                    [](const ProgramFolder &f, TrainJob &) {
-                        std::ofstream(f.Path() + "unicharset") << "3\nNULL 0\n";
-                    },
-                    kTrainNoUnicharset, kAllProgress, "Generated training data"},
-        FailureCase{"cntraining_missing", 0, Without("cntraining"), Nothing,
-                    kTrainNoTraineddata, kAllProgress, "Wrote unicharset file"},
-        FailureCase{"combine_tessdata_missing", 0, Without("combine_tessdata"), Nothing,
-                    kTrainNoTraineddata, kAllProgress, "Writing normproto"},
-        FailureCase{"destination_not_writable", 0, AllTrainingTools(),
-                    [](const ProgramFolder &f, TrainJob &job) {
-                        const std::string out = f.Path() + "no folder/trained.traineddata";
-                        job.dictPath = std::wstring(out.begin(), out.end());
-                    },
-                    kTrainCopyFailed, kAllProgress, "Combining tessdata files"},
-        FailureCase{"lstm_base_network_not_extracted", 1, Without("combine_tessdata"), Nothing,
-                    kTrainNoNetwork, kAllProgress, ""},
-        FailureCase{"lstmtraining_missing", 1, Without("lstmtraining"), Nothing,
-                    kTrainNoCheckpoint, kAllProgress, "Wrote tmp/tmp.lstm"},
-        FailureCase{"lstm_label_the_base_cannot_spell", 1, AllTrainingTools(),
-                    [](const ProgramFolder &, TrainJob &job) {
-                        job.samples.begin()->second = "字";
-                    },
-                    kTrainNoCheckpoint, kAllProgress, "label characters: 字"}),
+    testing::Values(FailureCase{"no_sample_decodes", 0, AllTrainingTools(),
+                                [](const ProgramFolder &, TrainJob &job) {
+                                    job.samples = {{"zz$1$0.0.1$0", "a"}, {"0$1$0.0.1$1", "b"}};
+                                },
+                                kTrainNoGlyph, kNoPage, nullptr},
+                    FailureCase{
+                        "only_a_glyph_too_wide", 0, AllTrainingTools(),
+                        [](const ProgramFolder &, TrainJob &job) {
+                            // 1300 pixels wide, one row of ink.
+                            job.samples = {{std::string(326, 'f') + "$1$0.0.1300$1300", "w"}};
+                        },
+                        kTrainNoGlyph, kNoPage, "\"w\" is 1300 pixels wide"},
+                    FailureCase{"box_file_not_creatable", 0, AllTrainingTools(),
+                                [](const ProgramFolder &f, TrainJob &) {
+                                    fs::create_directory(f.Tmp() + "/tmp.font.exp0.box");
+                                },
+                                kTrainNoBoxFile, kNoPage, nullptr},
+                    FailureCase{"page_image_not_written", 0, AllTrainingTools(),
+                                [](const ProgramFolder &f, TrainJob &) {
+                                    fs::create_directory(f.Tmp() + "/tmp.font.exp0.tif");
+                                },
+                                kTrainNoPageImage, kAllProgress, nullptr},
+                    FailureCase{"tesseract_missing", 0, Without("tesseract"), Nothing,
+                                kTrainNoTrainingFile, kAllProgress, nullptr},
+                    FailureCase{"tesseract_finds_no_glyph", 0, AllTrainingTools(),
+                                [](const ProgramFolder &f, TrainJob &) { f.UseFake("tesseract"); },
+                                kTrainNoTrainingFile, kAllProgress, "found none of the samples"},
+                    FailureCase{"unicharset_extractor_missing_despite_an_old_unicharset", 0,
+                                Without("unicharset_extractor"),
+                                [](const ProgramFolder &f, TrainJob &) {
+                                    std::ofstream(f.Path() + "unicharset") << "3\nNULL 0\n";
+                                },
+                                kTrainNoUnicharset, kAllProgress, "Generated training data"},
+                    FailureCase{"cntraining_missing", 0, Without("cntraining"), Nothing,
+                                kTrainNoTraineddata, kAllProgress, "Wrote unicharset file"},
+                    FailureCase{"combine_tessdata_missing", 0, Without("combine_tessdata"), Nothing,
+                                kTrainNoTraineddata, kAllProgress, "Writing normproto"},
+                    FailureCase{"destination_not_writable", 0, AllTrainingTools(),
+                                [](const ProgramFolder &f, TrainJob &job) {
+                                    const std::string out =
+                                        f.Path() + "no folder/trained.traineddata";
+                                    job.dictPath = std::wstring(out.begin(), out.end());
+                                },
+                                kTrainCopyFailed, kAllProgress, "Combining tessdata files"},
+                    FailureCase{"lstm_base_network_not_extracted", 1, Without("combine_tessdata"),
+                                Nothing, kTrainNoNetwork, kAllProgress, ""},
+                    FailureCase{"lstmtraining_missing", 1, Without("lstmtraining"), Nothing,
+                                kTrainNoCheckpoint, kAllProgress, "Wrote tmp/tmp.lstm"},
+                    FailureCase{"lstm_label_the_base_cannot_spell", 1, AllTrainingTools(),
+                                [](const ProgramFolder &, TrainJob &job) {
+                                    job.samples.begin()->second = "字";
+                                },
+                                kTrainNoCheckpoint, kAllProgress, "label characters: 字"}),
     [](const testing::TestParamInfo<FailureCase> &param) { return std::string(param.param.name); });

@@ -1,11 +1,12 @@
 // Page layout, drawing and box lines of the training page.
+#include "train_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "glyph_text.h"
-#include "train_page.h"
 
 namespace {
 
@@ -47,8 +48,11 @@ TEST(LayOutRows, PlacesRowsAndSizesThePage) {
         {"exactly at the limit", {{1000, 5}, {250, 7}}, {{0}, {1}}, 1280, 10 + 15 + 17},
         // ... and 1279 does not.
         {"one below the limit", {{1000, 5}, {249, 7}}, {{0, 1}}, 1289, 27},
-        {"narrow rows still make a full-width page", {{1000, 5}, {300, 5}, {5, 9}},
-         {{0}, {1, 2}}, 1280, 10 + 15 + 19},
+        {"narrow rows still make a full-width page",
+         {{1000, 5}, {300, 5}, {5, 9}},
+         {{0}, {1, 2}},
+         1280,
+         10 + 15 + 19},
         {"too wide for any row is left out", {{10, 4}, {1260, 4}, {1259, 4}}, {{0}, {2}}, 1280, 38},
         {"nothing that fits gives no rows", {{1300, 4}}, {}, 0, 0},
     };
