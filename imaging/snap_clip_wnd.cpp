@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include "screen_grab.h"
 
@@ -24,8 +25,7 @@ CSnapCipWnd::CSnapCipWnd() = default;
 bool CSnapCipWnd::CreateCaptureWindow(wxWindow *owner) {
     m_owner = owner;
     if (!Create(owner, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(100, 100),
-                wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW |
-                    wxFRAME_FLOAT_ON_PARENT))
+                wxBORDER_NONE | wxSTAY_ON_TOP))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     int width = 0, height = 0;
@@ -38,6 +38,8 @@ bool CSnapCipWnd::CreateCaptureWindow(wxWindow *owner) {
     Bind(wxEVT_MOTION, &CSnapCipWnd::OnMotion, this);
     Bind(wxEVT_SET_CURSOR, &CSnapCipWnd::OnSetCursor, this);
     Bind(wxEVT_CLOSE_WINDOW, &CSnapCipWnd::OnClose, this);
+    m_trackTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &CSnapCipWnd::OnTrackTimer, this);
     m_tracker.m_pointFilter = [](PixelPoint &p) { KeepPointerInside(p); };
     return true;
 }
@@ -52,10 +54,8 @@ void CSnapCipWnd::StartCapture(int mode, const PixelRect &area) {
     }
     m_session.SetScreen(m_snapshot.width, m_snapshot.height);
     SetSize(0, 0, m_snapshot.width, m_snapshot.height);
-    Show();
-    Raise();
-    SetFocus();
     Refresh(false);
+    ShowModal();
 }
 
 PixelPoint CSnapCipWnd::Confined(PixelPoint p) const {
@@ -86,9 +86,7 @@ void CSnapCipWnd::OnLeftDown(wxMouseEvent &event) {
     const PixelPoint p = Confined({event.GetX(), event.GetY()});
     const PressAction action = m_session.LeftDown(p);
     if (action.kind == PressAction::kTrack) {
-        m_tracker.Track(this, action.hit, p);
-        Refresh(false);
-        if (m_finishAfterTrack) Finish();
+        TrackSoon(action.hit, p, false);
     } else if (action.kind == PressAction::kSelectedWholeScreen) {
         Refresh(false);
         Update();
@@ -101,7 +99,7 @@ void CSnapCipWnd::OnLeftUp(wxMouseEvent &) {
 
 void CSnapCipWnd::OnLeftDClick(wxMouseEvent &) {
     // A toolkit may deliver the double-click while the second press drags.
-    if (m_tracker.IsTracking()) {
+    if (m_tracker.IsTracking() || m_trackPending) {
         m_finishAfterTrack = true;
         return;
     }
@@ -112,17 +110,30 @@ void CSnapCipWnd::OnMotion(wxMouseEvent &event) {
     const PixelPoint p = Confined({event.GetX(), event.GetY()});
     const MoveAction action = m_session.MouseMove(p, event.LeftIsDown());
     if (action.ignore) return;
-    if (action.startBand) {
-        m_tracker.Track(this, kHitBottomRight, m_session.PressPoint());
-        m_session.BandTracked();
-        if (m_finishAfterTrack) {
-            Finish();
-            return;
-        }
-    }
+    if (action.startBand) TrackSoon(kHitBottomRight, m_session.PressPoint(), true);
     m_session.MoveDone(p);
     Refresh(false);
     Update();
+}
+
+void CSnapCipWnd::TrackSoon(int hit, PixelPoint start, bool band) {
+    // The drag runs its own event loop; started from inside the toolkit's
+    // pointer handler it would receive no further moves, so it starts from a
+    // timer as soon as that handler has returned, if the button is still down.
+    if (m_trackPending) return;
+    m_trackPending = true;
+    m_pendingHit = hit;
+    m_pendingStart = start;
+    m_pendingBand = band;
+    m_trackTimer.StartOnce(1);
+}
+
+void CSnapCipWnd::OnTrackTimer(wxTimerEvent &) {
+    m_trackPending = false;
+    if (wxGetMouseState().LeftIsDown()) m_tracker.Track(this, m_pendingHit, m_pendingStart);
+    if (m_pendingBand) m_session.BandTracked();
+    Refresh(false);
+    if (m_finishAfterTrack) Finish();
 }
 
 void CSnapCipWnd::OnSetCursor(wxSetCursorEvent &event) {
@@ -134,7 +145,7 @@ void CSnapCipWnd::Finish() {
     m_finishAfterTrack = false;
     const PixelRect rect = m_session.FinishedRectangle();
     ReleasePointer();
-    Hide();
+    EndModal(wxID_OK);
     if (m_session.Mode() == kCaptureScreenshot) {
         const PixelRect part{std::max(rect.left, 0), std::max(rect.top, 0),
                              std::min(rect.right, m_snapshot.width),
@@ -152,7 +163,7 @@ void CSnapCipWnd::Finish() {
 
 void CSnapCipWnd::Cancel() {
     ReleasePointer();
-    Hide();
+    if (IsModal()) EndModal(wxID_CANCEL);
 }
 
 void CSnapCipWnd::OnRightDown(wxMouseEvent &) {

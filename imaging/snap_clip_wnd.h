@@ -2,13 +2,17 @@
 // which the user picks a rectangle.
 #pragma once
 
-#include <wx/frame.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include "capture_events.h"
 #include "capture_session.h"
 #include "x_rect_tracker.h"
 
-class CSnapCipWnd : public wxFrame {
+// The window is modal while shown: a modal owner would otherwise keep all
+// input from it. StartCapture therefore returns when the user finished or
+// cancelled, after the result has been sent.
+class CSnapCipWnd : public wxDialog {
 public:
     CSnapCipWnd();
 
@@ -30,6 +34,8 @@ private:
     void OnSetCursor(wxSetCursorEvent &event);
     void OnClose(wxCloseEvent &event);
 
+    void TrackSoon(int hit, PixelPoint start, bool band);
+    void OnTrackTimer(wxTimerEvent &event);
     void Finish();
     void Cancel();
     PixelPoint Confined(PixelPoint p) const;
@@ -40,4 +46,9 @@ private:
     RgbImage m_snapshot;
     RgbImage m_frame;
     bool m_finishAfterTrack = false;
+    bool m_trackPending = false;
+    wxTimer m_trackTimer;
+    int m_pendingHit = kHitNothing;
+    PixelPoint m_pendingStart;
+    bool m_pendingBand = false;
 };

@@ -10,7 +10,8 @@
 
 class OcrResultRelay : public OcrResultSink {
 public:
-    // Queues a call on the user-interface thread (wx: CallAfter).
+    // Queues a call on the user-interface thread (wx: CallAfter); it must not
+    // run the call before returning.
     using Post = std::function<void(std::function<void()>)>;
     // Handles WM_OCR_RESULT there; takes the text over.
     using Handle = std::function<void(std::unique_ptr<std::string>)>;

@@ -78,8 +78,10 @@ enum TrainerControlId {
     IDC_SPLIT_REGIONS = 7,
 };
 
-// Context menu 129 of the sample list.
+// Context menu 129 of the sample list: command 32772, which is beyond the
+// range of menu ids the toolkit accepts, so the menu item uses its own id.
 inline constexpr int ID_SAMPLE_DELETE = 32772;
+inline constexpr int kSampleDeleteMenuItem = 32000;
 // System-menu entry of the about box.
 inline constexpr int IDM_ABOUTBOX = 16;
 

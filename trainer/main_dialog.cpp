@@ -174,7 +174,7 @@ void CquillmarkDlg::CreateControls() {
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent &) { OnListClick(); });
     m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent &) { OnListRightClick(); });
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent &) { OnDeleteSample(); }, ID_SAMPLE_DELETE);
+        wxEVT_MENU, [this](wxCommandEvent &) { OnDeleteSample(); }, kSampleDeleteMenuItem);
 }
 
 wxTextCtrl *CquillmarkDlg::Edit(int id) const {
@@ -440,7 +440,7 @@ void CquillmarkDlg::OnListRightClick() {
     OnListClick();
     if (SelectedRow() < 0) return;
     wxMenu menu;
-    menu.Append(ID_SAMPLE_DELETE, U8("删除"));
+    menu.Append(kSampleDeleteMenuItem, U8("删除"));
     PopupMenu(&menu);
 }
 

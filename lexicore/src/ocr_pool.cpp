@@ -52,15 +52,28 @@ OcrKey KeyFor(const std::string &dataFolder, const std::string &language, int oe
 }
 
 std::unique_ptr<tesseract::TessBaseAPI> TakeKept(const OcrKey &key) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_kept == nullptr) return nullptr;
-    auto &kept = *g_kept;
-    const auto found =
-        std::find_if(kept.begin(), kept.end(), [&](const Kept &k) { return k.key.Matches(key); });
-    if (found == kept.end()) return nullptr;
-    std::unique_ptr<tesseract::TessBaseAPI> api = std::move(found->api);
-    kept.erase(found);
-    return api;
+    std::unique_ptr<tesseract::TessBaseAPI> found;
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> stale;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (g_kept == nullptr) return nullptr;
+        for (auto it = g_kept->begin(); it != g_kept->end();) {
+            if (!found && it->key.Matches(key)) {
+                found = std::move(it->api);
+                it = g_kept->erase(it);
+            } else if (it->key.dataFolder == key.dataFolder && it->key.language == key.language) {
+                // Tesseract shares dictionaries between recognisers by file path:
+                // while an older load of this path lives, a new load would get
+                // its dictionaries instead of those of the file as it is now.
+                stale.push_back(std::move(it->api));
+                it = g_kept->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto &api : stale) api->End();  // outside the lock: unloading takes a while
+    return found;
 }
 
 void Keep(OcrKey key, std::unique_ptr<tesseract::TessBaseAPI> api) {

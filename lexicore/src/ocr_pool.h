@@ -23,7 +23,8 @@ struct OcrKey {
 // Reads dataFolder/language.traineddata; a key without data when it cannot be read.
 OcrKey KeyFor(const std::string &dataFolder, const std::string &language, int oem);
 
-// A kept recogniser for the key, or null. The caller sets the page mode.
+// A kept recogniser for the key, or null. Kept recognisers of the same file
+// path with other contents are unloaded. The caller sets the page mode.
 std::unique_ptr<tesseract::TessBaseAPI> TakeKept(const OcrKey &key);
 
 // Keeps a recogniser whose variables are back at their defaults. Keys

@@ -11,18 +11,19 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <future>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app_paths.h"
+#include "binar_ctrl.h"
 #include "compact_look.h"
 #include "config_file.h"
 #include "dialog_template.h"
+#include "gui_driver.h"
 #include "main_dialog.h"
+#include "snap_clip_wnd.h"
 
 namespace fs = std::filesystem;
 
@@ -44,39 +45,10 @@ public:
     }
 };
 
-// Runs f on the user-interface thread and returns its result.
-template <typename F>
-auto OnUi(wxWindow *window, F f) -> decltype(f()) {
-    using R = decltype(f());
-    auto task = std::make_shared<std::packaged_task<R()>>(std::move(f));
-    std::future<R> result = task->get_future();
-    window->GetEventHandler()->CallAfter([task] { (*task)(); });
-    return result.get();
-}
-
-void Pause(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// A real click in the middle of a control.
-void Click(wxWindow *control) {
-    const wxPoint p = OnUi(control, [control] {
-        const wxRect r = control->GetScreenRect();
-        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
-    });
-    // From elsewhere: --sync waits for a movement, which never comes when the
-    // pointer already is on the spot.
-    const std::string command = "xdotool mousemove 0 0 mousemove --sync " + std::to_string(p.x) +
-                                " " + std::to_string(p.y) + " click 1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    Pause(250);
-    OnUi(control, [] { return 0; });
-}
-
-// Light text on dark ground, so the default method (Otsu) keeps the glyphs white.
+// Light text on dark ground, so the default method (Otsu) keeps the glyphs
+// white; two lines far apart.
 wxImage TextPicture() {
-    wxImage image(400, 80, true);
-    wxBitmap bitmap(image);
+    wxBitmap bitmap(400, 230);
     {
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxBLACK_BRUSH);
@@ -84,6 +56,7 @@ wxImage TextPicture() {
         dc.SetTextForeground(*wxWHITE);
         dc.SetFont(wxFontInfo(28).Family(wxFONTFAMILY_SWISS).Bold());
         dc.DrawText("OPEN 42", 20, 15);
+        dc.DrawText("TEST 7", 20, 160);
     }
     return bitmap.ConvertToImage();
 }
@@ -109,13 +82,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // Shows the dialog modally and runs body on a second thread meanwhile.
-    void Run(const std::function<void(TestDialog &)> &body) {
+    // Shows the dialog modally and runs body on a driver thread meanwhile.
+    void Run(const std::function<void(TestDialog &, GuiDriver &)> &body) {
         auto *dialog = new TestDialog();
+        GuiDriver driver(dialog);
         std::thread thread([&] {
-            Pause(500);
-            body(*dialog);
-            OnUi(dialog, [dialog] {
+            driver.Settle(500);
+            body(*dialog, driver);
+            driver.OnUi([dialog] {
                 dialog->EndModal(0);
                 return 0;
             });
@@ -126,20 +100,21 @@ protected:
         wxTheApp->ProcessPendingEvents();
     }
 
-    static void Choose(TestDialog &dialog, int button, const fs::path &path) {
-        OnUi(&dialog, [&] {
+    // Answers the next file dialog with path and presses the button.
+    static void Choose(TestDialog &dialog, GuiDriver &driver, int button, const fs::path &path) {
+        driver.OnUi([&] {
             dialog.nextPath = path.string();
             return 0;
         });
-        Click(dialog.Control(button));
+        driver.Click(dialog.Control(button));
     }
 
     // Waits until the test button is enabled again; false after 30 s.
-    static bool WaitForResult(TestDialog &dialog) {
+    static bool WaitForResult(TestDialog &dialog, GuiDriver &driver) {
         for (int i = 0; i < 300; ++i) {
-            if (OnUi(&dialog, [&] { return dialog.Control(IDC_START_TEST)->IsEnabled(); }))
+            if (driver.OnUi([&] { return dialog.Control(IDC_START_TEST)->IsEnabled(); }))
                 return true;
-            Pause(100);
+            driver.Settle(100);
         }
         return false;
     }
@@ -150,17 +125,18 @@ protected:
 }  // namespace
 
 TEST_F(TestArea, RecognisesTheWholeViewAndWritesTheSnippet) {
-    Run([&](TestDialog &dialog) {
-        Choose(dialog, IDC_OPEN_PICTURE, picture);
-        Choose(dialog, IDC_SET_DICT_PATH, dict);
-        Click(dialog.Control(IDC_START_TEST));
-        ASSERT_TRUE(WaitForResult(dialog));
+    Run([&](TestDialog &dialog, GuiDriver &driver) {
+        Choose(dialog, driver, IDC_OPEN_PICTURE, picture);
+        Choose(dialog, driver, IDC_SET_DICT_PATH, dict);
+        driver.Click(dialog.Control(IDC_START_TEST));
+        ASSERT_TRUE(WaitForResult(dialog, driver));
         EXPECT_TRUE(dialog.messages.empty());
         const std::string text =
-            OnUi(&dialog, [&] { return dialog.Text(IDC_TEST_RESULT); }).ToStdString();
+            driver.OnUi([&] { return dialog.Text(IDC_TEST_RESULT); }).ToStdString();
         EXPECT_NE(text.find("OPEN 42"), std::string::npos) << text;
+        EXPECT_NE(text.find("TEST 7"), std::string::npos) << text;
         // Fresh settings: PSM 6, OEM_DEFAULT, ocrTextEx, THRESH_OTSU, 150, 255, no range.
-        EXPECT_EQ(OnUi(&dialog, [&] { return dialog.Text(IDC_SNIPPET); }).ToStdString(),
+        EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_SNIPPET); }).ToStdString(),
                   "local handle = createOcr(\"dict\",6,3)\r\nif handle ~= 0 then\r\n\tlocal text = "
                   "ocrTextEx(handle,0,0,0,0,6,150,255)\r\n\tif text ~= nil then\r\n\t\t"
                   "print(\"ret=>\"..text)\r\n\tend\r\n\treleaseOcr(handle)\r\nend\r\n");
@@ -168,43 +144,65 @@ TEST_F(TestArea, RecognisesTheWholeViewAndWritesTheSnippet) {
     });
 }
 
+TEST_F(TestArea, ChosenRangeIsRecognisedAndWrittenIntoTheSnippet) {
+    Run([&](TestDialog &dialog, GuiDriver &driver) {
+        Choose(dialog, driver, IDC_OPEN_PICTURE, picture);
+        Choose(dialog, driver, IDC_SET_DICT_PATH, dict);
+        driver.Click(dialog.Control(IDC_SELECT_RANGE));
+        ASSERT_TRUE(driver.OnUi([&] { return dialog.CaptureWindow()->IsShown(); }));
+        driver.Drag(driver.ScreenPoint(dialog.View(), 10, 140),
+                    driver.ScreenPoint(dialog.View(), 300, 225));
+        driver.DoubleClickAt(driver.ScreenPoint(dialog.View(), 150, 180));
+        ASSERT_EQ(driver.OnUi([&] { return dialog.Text(IDC_TEST_RANGE); }), "10,140,300,225");
+        driver.Click(dialog.Control(IDC_START_TEST));
+        ASSERT_TRUE(WaitForResult(dialog, driver));
+        const std::string text =
+            driver.OnUi([&] { return dialog.Text(IDC_TEST_RESULT); }).ToStdString();
+        EXPECT_NE(text.find("TEST 7"), std::string::npos) << text;
+        EXPECT_EQ(text.find("OPEN"), std::string::npos) << text;
+        EXPECT_NE(driver.OnUi([&] { return dialog.Text(IDC_SNIPPET); })
+                      .Find("ocrTextEx(handle,10,140,300,225,6,150,255)"),
+                  wxNOT_FOUND);
+    });
+}
+
 TEST_F(TestArea, NullResultKeepsTheFormerTextAndEnablesTheButton) {
-    Run([&](TestDialog &dialog) {
-        Choose(dialog, IDC_OPEN_PICTURE, picture);
-        Choose(dialog, IDC_SET_DICT_PATH, folder / "fonts" / "missing.traineddata");
-        OnUi(&dialog, [&] {
+    Run([&](TestDialog &dialog, GuiDriver &driver) {
+        Choose(dialog, driver, IDC_OPEN_PICTURE, picture);
+        Choose(dialog, driver, IDC_SET_DICT_PATH, folder / "fonts" / "missing.traineddata");
+        driver.OnUi([&] {
             dialog.SetText(IDC_TEST_RESULT, "former");
             return 0;
         });
-        Click(dialog.Control(IDC_START_TEST));
-        ASSERT_TRUE(WaitForResult(dialog));
-        EXPECT_EQ(OnUi(&dialog, [&] { return dialog.Text(IDC_TEST_RESULT); }), "former");
-        EXPECT_NE(OnUi(&dialog, [&] { return dialog.Text(IDC_SNIPPET); }).Find("\"missing\""),
+        driver.Click(dialog.Control(IDC_START_TEST));
+        ASSERT_TRUE(WaitForResult(dialog, driver));
+        EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_TEST_RESULT); }), "former");
+        EXPECT_NE(driver.OnUi([&] { return dialog.Text(IDC_SNIPPET); }).Find("\"missing\""),
                   wxNOT_FOUND);
     });
 }
 
 TEST_F(TestArea, RefusedStartsShowTheirMessageAndLeaveTheSnippetAlone) {
-    Run([&](TestDialog &dialog) {
-        Click(dialog.Control(IDC_START_TEST));
-        Choose(dialog, IDC_SET_DICT_PATH, dict);
-        Click(dialog.Control(IDC_START_TEST));
+    Run([&](TestDialog &dialog, GuiDriver &driver) {
+        driver.Click(dialog.Control(IDC_START_TEST));
+        Choose(dialog, driver, IDC_SET_DICT_PATH, dict);
+        driver.Click(dialog.Control(IDC_START_TEST));
         ASSERT_EQ(dialog.messages.size(), 2u);
         EXPECT_EQ(dialog.messages[0], wxString::FromUTF8("没有设置字库"));
         EXPECT_EQ(dialog.messages[1], wxString::FromUTF8("请先截图"));
-        EXPECT_TRUE(OnUi(&dialog, [&] { return dialog.Control(IDC_START_TEST)->IsEnabled(); }));
-        EXPECT_EQ(OnUi(&dialog, [&] { return dialog.Text(IDC_SNIPPET); }), "");
+        EXPECT_TRUE(driver.OnUi([&] { return dialog.Control(IDC_START_TEST)->IsEnabled(); }));
+        EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_SNIPPET); }), "");
     });
 }
 
 TEST_F(TestArea, ClosingDuringATestDropsTheResult) {
-    Run([&](TestDialog &dialog) {
-        Choose(dialog, IDC_OPEN_PICTURE, picture);
-        Choose(dialog, IDC_SET_DICT_PATH, dict);
-        Click(dialog.Control(IDC_START_TEST));
+    Run([&](TestDialog &dialog, GuiDriver &driver) {
+        Choose(dialog, driver, IDC_OPEN_PICTURE, picture);
+        Choose(dialog, driver, IDC_SET_DICT_PATH, dict);
+        driver.Click(dialog.Control(IDC_START_TEST));
     });
     // The worker finishes after the dialog has gone, without reaching it.
-    Pause(3000);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     wxTheApp->ProcessPendingEvents();
     EXPECT_TRUE(fs::is_empty(folder / "tessdata"));
 }
