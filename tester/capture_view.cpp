@@ -6,8 +6,7 @@
 
 #include "capture_pixels.h"
 
-CCaptureView::CCaptureView(wxWindow *parent, wxWindowID id, const wxPoint &pos,
-                           const wxSize &size)
+CCaptureView::CCaptureView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size)
     : wxWindow(parent, id, pos, size, wxBORDER_NONE) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);  // every paint covers the whole area
     Bind(wxEVT_PAINT, &CCaptureView::OnPaint, this);

@@ -72,8 +72,7 @@ int MaxSideLenValue(int clientWidth, int clientHeight, int position) {
 std::array<std::string, 5> MirrorTexts(const ArgsPositions &positions, int clientWidth,
                                        int clientHeight) {
     return {std::to_string(MaxSideLenValue(clientWidth, clientHeight, positions.maxSideLen)),
-            std::to_string(positions.padding),
-            Format("%.1f", Quotient(positions.boxScore, 100.0)),
+            std::to_string(positions.padding), Format("%.1f", Quotient(positions.boxScore, 100.0)),
             Format("%.1f", Quotient(positions.boxThresh, 100.0)),
             Format("%.1f", Quotient(positions.clipRatio, 10.0))};
 }
@@ -131,7 +130,8 @@ bool ReadArgsFile(const std::string &path, ArgsPositions &positions) {
     if (size != static_cast<std::streamoff>(kArgsFileSize)) return false;
     std::vector<std::uint8_t> bytes(kArgsFileSize);
     file.seekg(0);
-    if (!file.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    if (!file.read(reinterpret_cast<char *>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size())))
         return false;
     return DecodeArgsFile(bytes, positions);
 }

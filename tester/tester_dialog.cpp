@@ -1,10 +1,5 @@
 #include "tester_dialog.h"
 
-#include <algorithm>
-#include <chrono>
-#include <future>
-#include <mutex>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
@@ -13,6 +8,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <mutex>
 
 #include "capture_session.h"
 #include "capture_view.h"
@@ -136,11 +136,12 @@ void CvantorDlg::CreateControls() {
     m_angleVote = new wxCheckBox(this, kIdAngleVoteCheck, Text(kAngleVoteLabel), at(335, 117),
                                  size(49, 10), wxALIGN_RIGHT);
 
-    auto *capture = new wxButton(this, kIdCapture, Text(kCaptureButton), at(254, 145), size(62, 14));
+    auto *capture =
+        new wxButton(this, kIdCapture, Text(kCaptureButton), at(254, 145), size(62, 14));
     capture->SetDefault();
     SetAffirmativeId(kIdCapture);
-    m_recognize = new wxButton(this, kIdRecognize, Text(kRecognizeButton), at(320, 145),
-                               size(62, 14));
+    m_recognize =
+        new wxButton(this, kIdRecognize, Text(kRecognizeButton), at(320, 145), size(62, 14));
     new wxButton(this, kIdSnippet, Text(kSnippetButton), at(254, 170), size(63, 14));
     new wxButton(this, kIdSaveArgs, Text(kSaveButton), at(321, 170), size(63, 14));
     m_snippetEdit = new wxTextCtrl(this, kIdSnippetEdit, wxEmptyString, at(234, 193),
@@ -228,10 +229,9 @@ void CvantorDlg::OnRecognize(wxCommandEvent &) {
     run->notifyWindow = this;
     m_lastRun = std::move(run);
     std::shared_ptr<ResultLink> link = m_link;
-    if (!StartRecognitionWorker(*m_lastRun, m_view->Pixels(), m_paths.modelFolder,
-                                [link](std::optional<std::string> text) {
-                                    link->Send(std::move(text));
-                                }))
+    if (!StartRecognitionWorker(
+            *m_lastRun, m_view->Pixels(), m_paths.modelFolder,
+            [link](std::optional<std::string> text) { link->Send(std::move(text)); }))
         m_recognize->Enable();
 }
 

@@ -1,12 +1,12 @@
 // The tester's dialog: capture, parameters, recognition run, script line.
 #pragma once
 
+#include <wx/dialog.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <wx/dialog.h>
 
 #include "capture_events.h"
 #include "ocr_args.h"

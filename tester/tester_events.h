@@ -1,10 +1,10 @@
 // The recognition worker's message to the tester dialog.
 #pragma once
 
+#include <wx/event.h>
+
 #include <optional>
 #include <string>
-
-#include <wx/event.h>
 
 // The run's text in the narrow system text, or none when the engine found nothing usable.
 class OcrResultEvent : public wxEvent {

@@ -1,8 +1,8 @@
 // vantor: runs the tester dialog until it closes.
-#include <cstdlib>
-
 #include <wx/app.h>
 #include <wx/image.h>
+
+#include <cstdlib>
 
 #include "recognition_run.h"
 #include "tester_dialog.h"

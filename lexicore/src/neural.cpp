@@ -1,8 +1,9 @@
+#include <algorithm>
 #include <mutex>
-#include <string>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <thread>
 
 #include "c_boundary.h"
 #include "lexicore.h"
@@ -25,10 +26,15 @@ NeuralState &State() {
     return state;
 }
 
+// Line workers: each reads lines with its own nets, beside OpenCV's spreading of each layer.
+int LineWorkers(int threads) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(std::min(threads, cores), 1, 4);
+}
+
 }  // namespace
 
 extern "C" int initocr(const char *modelFolder, int threads) {
-    (void)threads;  // OpenCV spreads each layer over the cores itself
     if (modelFolder == nullptr) return LC_FALSE;
     return lexicore::Guard(LC_FALSE, [&] {
         NeuralState &state = State();
@@ -37,7 +43,8 @@ extern "C" int initocr(const char *modelFolder, int threads) {
         // The models are those of the last call: a refused folder leaves none.
         state.ready = false;
         state.folder.clear();
-        if (!lexicore::LoadNeuralModels(modelFolder, state.models)) return LC_FALSE;
+        if (!lexicore::LoadNeuralModels(modelFolder, LineWorkers(threads), state.models))
+            return LC_FALSE;
         state.folder = modelFolder;
         state.ready = true;
         return LC_TRUE;

@@ -1,5 +1,6 @@
 #include "neural_models.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace lexicore {
@@ -36,27 +37,35 @@ bool NetsRun(NeuralModels &models) {
         return net.forward();
     };
     const cv::Mat map = run(models.detector, 32, 32);
-    const cv::Mat direction = run(models.classifier, 48, 192);
-    const cv::Mat classes = run(models.recognizer, 48, 64);
-    return map.dims == 4 && direction.total() == 2 && classes.dims == 3 &&
-           static_cast<size_t>(classes.size[2]) == models.characters.size() + 1;
+    if (map.dims != 4) return false;
+    for (LineNets &nets : models.lineNets) {
+        const cv::Mat direction = run(nets.classifier, 48, 192);
+        const cv::Mat classes = run(nets.recognizer, 48, 64);
+        if (direction.total() != 2 || classes.dims != 3 ||
+            static_cast<size_t>(classes.size[2]) != models.characters.size() + 1)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-bool LoadNeuralModels(const std::string &folder, NeuralModels &models) {
+bool LoadNeuralModels(const std::string &folder, int lineWorkers, NeuralModels &models) {
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     NeuralModels loaded;
     if (!ReadCharacters(base + "ppocr_keys_v1.txt", loaded.characters)) return false;
     try {
         loaded.detector = ReadNet(base + "ch_PP-OCRv4_det_infer.onnx");
-        loaded.classifier = ReadNet(base + "ch_ppocr_mobile_v2.0_cls_infer.onnx");
-        loaded.recognizer = ReadNet(base + "ch_PP-OCRv4_rec_infer.onnx");
+        if (loaded.detector.empty()) return false;
+        for (int i = 0; i < std::max(1, lineWorkers); ++i) {
+            LineNets nets{ReadNet(base + "ch_ppocr_mobile_v2.0_cls_infer.onnx"),
+                          ReadNet(base + "ch_PP-OCRv4_rec_infer.onnx")};
+            if (nets.classifier.empty() || nets.recognizer.empty()) return false;
+            loaded.lineNets.push_back(std::move(nets));
+        }
     } catch (const cv::Exception &) {
         return false;
     }
-    if (loaded.detector.empty() || loaded.classifier.empty() || loaded.recognizer.empty())
-        return false;
     try {
         if (!NetsRun(loaded)) return false;
     } catch (const cv::Exception &) {

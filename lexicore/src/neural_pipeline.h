@@ -1,10 +1,9 @@
 // Detection, direction and recognition of every text line of a picture.
 #pragma once
 
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "neural_models.h"
 #include "text_detection.h"

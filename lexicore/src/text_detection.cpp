@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <opencv2/imgproc.hpp>
 
 namespace lexicore {
@@ -60,10 +59,9 @@ cv::RotatedRect Unclip(const cv::RotatedRect &rect, float ratio) {
     const double perimeter = 2.0 * (static_cast<double>(rect.size.width) + rect.size.height);
     if (perimeter <= 0) return rect;
     const auto distance = static_cast<float>(area * ratio / perimeter);
-    return cv::RotatedRect(rect.center,
-                           cv::Size2f(rect.size.width + 2 * distance,
-                                      rect.size.height + 2 * distance),
-                           rect.angle);
+    return cv::RotatedRect(
+        rect.center, cv::Size2f(rect.size.width + 2 * distance, rect.size.height + 2 * distance),
+        rect.angle);
 }
 
 }  // namespace
@@ -106,7 +104,8 @@ std::vector<Quad> DetectText(cv::dnn::Net &detector, const cv::Mat &bgr,
     cv::divide(scaled, cv::Scalar(0.229, 0.224, 0.225), scaled);
     detector.setInput(cv::dnn::blobFromImage(scaled));
     const cv::Mat output = detector.forward();
-    const cv::Mat map(output.size[2], output.size[3], CV_32F, const_cast<float *>(output.ptr<float>()));
+    const cv::Mat map(output.size[2], output.size[3], CV_32F,
+                      const_cast<float *>(output.ptr<float>()));
 
     std::vector<Quad> boxes = BoxesFromMap(map, params);
     const float scaleX = static_cast<float>(bgr.cols) / static_cast<float>(map.cols);

@@ -2,10 +2,9 @@
 #pragma once
 
 #include <array>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/dnn.hpp>
+#include <vector>
 
 namespace lexicore {
 
@@ -13,10 +12,10 @@ namespace lexicore {
 using Quad = std::array<cv::Point2f, 4>;
 
 struct DetectionParams {
-    int maxSideLen = 0;       // longer side of the detector input; <= 0: the picture's own
-    float boxThresh = 0.3f;   // probability above which a map pixel counts as text
-    float boxScore = 0.6f;    // least mean probability inside a kept box
-    float clipRatio = 2.0f;   // how far a box grows around its text core
+    int maxSideLen = 0;      // longer side of the detector input; <= 0: the picture's own
+    float boxThresh = 0.3f;  // probability above which a map pixel counts as text
+    float boxScore = 0.6f;   // least mean probability inside a kept box
+    float clipRatio = 2.0f;  // how far a box grows around its text core
 };
 
 // The detector's input size for a picture: scaled down so that the longer side is at most

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <opencv2/imgproc.hpp>
 
 namespace lexicore {
@@ -21,7 +20,7 @@ float Distance(const cv::Point2f &a, const cv::Point2f &b) {
 // padded with zeros on the right up to paddedWidth, as a 1 x 3 x H x W blob.
 cv::Mat LineBlob(const cv::Mat &line, int height, int width, int paddedWidth) {
     cv::Mat resized;
-    cv::resize(line, resized, cv::Size(width, height));
+    cv::resize(line, resized, cv::Size(width, height), 0, 0, cv::INTER_CUBIC);
     cv::Mat scaled;
     resized.convertTo(scaled, CV_32FC3, 2.0 / 255.0, -1.0);
     cv::Mat padded = cv::Mat::zeros(height, paddedWidth, CV_32FC3);
@@ -49,7 +48,8 @@ cv::Mat CropLine(const cv::Mat &bgr, const Quad &quad) {
     cv::Mat line;
     cv::warpPerspective(bgr, line, transform, cv::Size(w, h), cv::INTER_CUBIC,
                         cv::BORDER_REPLICATE);
-    if (static_cast<float>(h) >= 1.5f * static_cast<float>(w)) cv::rotate(line, line, cv::ROTATE_90_COUNTERCLOCKWISE);
+    if (static_cast<float>(h) >= 1.5f * static_cast<float>(w))
+        cv::rotate(line, line, cv::ROTATE_90_COUNTERCLOCKWISE);
     return line;
 }
 

@@ -1,11 +1,10 @@
 // Reading one text line: cropping it upright, its direction, and its characters.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/dnn.hpp>
+#include <string>
+#include <vector>
 
 #include "text_detection.h"
 

@@ -1,6 +1,15 @@
 // vantor's dialog in a real X server, driven by real input events (XTest through
 // wxUIActionSimulator). Run under xvfb-run.
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,16 +20,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <wx/app.h>
-#include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/dcmemory.h>
-#include <wx/frame.h>
-#include <wx/slider.h>
-#include <wx/statbmp.h>
-#include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include "capture_view.h"
 #include "ocr_args.h"
@@ -60,7 +59,8 @@ protected:
     void SetUp() override {
         // A folder per test: the engine keeps the models of a folder it has loaded once.
         m_folder = fs::path(::testing::TempDir()) /
-                   ("vantor_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("vantor_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         fs::create_directory_symlink(VANTOR_TEST_MODES, m_folder / "modes");
@@ -227,8 +227,8 @@ wxFrame *ShowTextWindow() {
         dc.DrawText(wxString::FromUTF8("Hello vantor"), 20, 20);
         dc.DrawText(wxString::FromUTF8("识别测试"), 20, 70);
     }
-    auto *frame = new wxFrame(nullptr, wxID_ANY, "text", wxPoint(0, 0), wxSize(420, 120),
-                              wxBORDER_NONE);
+    auto *frame =
+        new wxFrame(nullptr, wxID_ANY, "text", wxPoint(0, 0), wxSize(420, 120), wxBORDER_NONE);
     new wxStaticBitmap(frame, wxID_ANY, picture, wxPoint(0, 0));
     frame->Show();
     PumpUntil([frame] { return frame->IsShownOnScreen(); });
@@ -277,7 +277,8 @@ TEST_F(VantorDialog, ANullResultKeepsThePreviousTextAndEnablesTheButton) {
     ASSERT_TRUE(RunFinished());
     EXPECT_EQ(Utf8(Control<wxTextCtrl>(kIdResultEdit)->GetValue()), "earlier text");
     ClickButton(kIdSnippet);
-    EXPECT_EQ(Utf8(Control<wxTextCtrl>(kIdSnippetEdit)->GetValue()).rfind("vantor(0,0,0,0,", 0), 0u);
+    EXPECT_EQ(Utf8(Control<wxTextCtrl>(kIdSnippetEdit)->GetValue()).rfind("vantor(0,0,0,0,", 0),
+              0u);
     text->Destroy();
 }
 

@@ -3,14 +3,13 @@
 
 #include <cstdio>
 #include <iterator>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
 #include "../lexicore/test_support.h"
 #include "lexicore.h"
 #include "rendered_screen.h"
-
-#include <opencv2/imgproc.hpp>
 
 namespace {
 
@@ -68,9 +67,9 @@ protected:
         if (part.area() == 0) part = cv::Rect(0, 0, bgr.cols, bgr.rows);
         const std::vector<unsigned char> pixels = ToEnginePixels(bgr);
         EngineBuffer<char> text;
-        text.data = ocr(pixels.data(), part.x, part.y, part.width, part.height, 4 * bgr.cols, 0,
-                        s.padding, s.maxSideLen, s.boxScore, s.boxThresh, s.clipRatio,
-                        s.angleVote, s.directionDetect);
+        text.data =
+            ocr(pixels.data(), part.x, part.y, part.width, part.height, 4 * bgr.cols, 0, s.padding,
+                s.maxSideLen, s.boxScore, s.boxThresh, s.clipRatio, s.angleVote, s.directionDetect);
         EXPECT_NE(text.data, nullptr);
         return text.data != nullptr ? std::string(text.data) : std::string();
     }
@@ -108,8 +107,8 @@ TEST_F(NeuralOcr, ReadsClearLinesExactlyInReadingOrder) {
 }
 
 TEST_F(NeuralOcr, BoxesAreInPicturePixelsWhateverThePadding) {
-    const cv::Mat screen = RenderScreen({640, 240}, kWhite,
-                                        {{"Where am I", {300, 120}, 24, kBlack, kNoBar}});
+    const cv::Mat screen =
+        RenderScreen({640, 240}, kWhite, {{"Where am I", {300, 120}, 24, kBlack, kNoBar}});
     for (int padding : {0, 50, 100}) {
         Settings s;
         s.padding = padding;
@@ -123,8 +122,8 @@ TEST_F(NeuralOcr, BoxesAreInPicturePixelsWhateverThePadding) {
 }
 
 TEST_F(NeuralOcr, TextAtThePictureEdgeIsReadWithPadding) {
-    const cv::Mat screen = RenderScreen({360, 40}, kWhite,
-                                        {{"Edge of the window", {0, 0}, 24, kBlack, kNoBar}});
+    const cv::Mat screen =
+        RenderScreen({360, 40}, kWhite, {{"Edge of the window", {0, 0}, 24, kBlack, kNoBar}});
     const auto lines = Read(screen, Settings{});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "Edge of the window");
@@ -144,10 +143,10 @@ TEST_F(NeuralOcr, ReadsOnlyTheGivenPartOfALargerBuffer) {
 }
 
 TEST_F(NeuralOcr, DirectionDetectReadsTheUpsideDownLine) {
-    const cv::Mat screen = RenderScreen(
-        {640, 240}, kWhite,
-        {{"Status bar text", {20, 20}, 24, kBlack, kNoBar},
-         {"Upside down line", {300, 160}, 24, kBlack, kNoBar, true}});
+    const cv::Mat screen =
+        RenderScreen({640, 240}, kWhite,
+                     {{"Status bar text", {20, 20}, 24, kBlack, kNoBar},
+                      {"Upside down line", {300, 160}, 24, kBlack, kNoBar, true}});
     Settings s;
     s.directionDetect = false;
     EXPECT_EQ(Texts(Read(screen, s))[0], "Status bar text");
@@ -179,8 +178,8 @@ TEST_F(NeuralOcr, AngleVoteGivesTheMajorityDirectionToEveryLine) {
 }
 
 TEST_F(NeuralOcr, ParametersThatMustChangeTheOutcomeDo) {
-    const cv::Mat screen = RenderScreen({640, 240}, kWhite,
-                                        {{"Parameter check", {40, 100}, 24, kBlack, kNoBar}});
+    const cv::Mat screen =
+        RenderScreen({640, 240}, kWhite, {{"Parameter check", {40, 100}, 24, kBlack, kNoBar}});
     const Settings plain;
     const auto base = Read(screen, plain);
     ASSERT_EQ(Texts(base), std::vector<std::string>{"Parameter check"});
@@ -203,8 +202,8 @@ TEST_F(NeuralOcr, ParametersThatMustChangeTheOutcomeDo) {
 }
 
 TEST_F(NeuralOcr, SmallMaxSideLenLosesSmallText) {
-    const cv::Mat screen = RenderScreen({1280, 720}, kWhite,
-                                        {{"Tiny print", {600, 360}, 14, kBlack, kNoBar}});
+    const cv::Mat screen =
+        RenderScreen({1280, 720}, kWhite, {{"Tiny print", {600, 360}, 14, kBlack, kNoBar}});
     Settings full;
     EXPECT_EQ(Texts(Read(screen, full)), std::vector<std::string>{"Tiny print"});
     Settings reduced;
@@ -216,6 +215,14 @@ TEST_F(NeuralOcr, PictureWithoutTextGivesAnEmptyArray) {
     for (const cv::Scalar &background : {kWhite, kBlack, kDarkBar}) {
         const cv::Mat empty = RenderScreen({320, 200}, background, {});
         EXPECT_EQ(Json(empty, Settings{}), "[]");
+    }
+    for (const cv::Size &size : {cv::Size(1, 1), cv::Size(500, 3), cv::Size(2, 400)}) {
+        const cv::Mat sliver = RenderScreen(size, kBlack, {});
+        for (int padding : {0, 50}) {
+            Settings s;
+            s.padding = padding;
+            EXPECT_EQ(Json(sliver, s), "[]") << size << " padding " << padding;
+        }
     }
 }
 
@@ -234,16 +241,16 @@ TEST_F(NeuralOcr, UnusableArgumentsGiveNull) {
         {"negative left", pixels.data(), -1, 0, 32, 32, 256},
     };
     for (const Case &c : cases) {
-        char *text = ocr(c.data, c.left, c.top, c.width, c.height, c.stride, 0, 50, 0, 0.6f,
-                         0.3f, 2.0f, 1, 1);
+        char *text = ocr(c.data, c.left, c.top, c.width, c.height, c.stride, 0, 50, 0, 0.6f, 0.3f,
+                         2.0f, 1, 1);
         EXPECT_EQ(text, nullptr) << c.what;
         ocFree(&text);
     }
 }
 
 TEST_F(NeuralOcr, JsonEscapesQuotesAndBackslashes) {
-    const cv::Mat screen = RenderScreen({640, 120}, kWhite,
-                                        {{"say \"C:\\temp\"", {30, 40}, 28, kBlack, kNoBar}});
+    const cv::Mat screen =
+        RenderScreen({640, 120}, kWhite, {{"say \"C:\\temp\"", {30, 40}, 28, kBlack, kNoBar}});
     const std::string json = Json(screen, Settings{});
     EXPECT_NE(json.find("\\\"C:\\\\temp\\\""), std::string::npos) << json;
 }

@@ -1,10 +1,9 @@
 // Screen-like pictures with known text, drawn with a CJK font, for the neural engine.
 #pragma once
 
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 struct TextItem {
     std::string text;  // UTF-8

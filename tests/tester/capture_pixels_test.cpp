@@ -1,9 +1,9 @@
 // The tester view's recognition input.
+#include "capture_pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "capture_pixels.h"
 
 namespace {
 
@@ -12,7 +12,8 @@ std::vector<unsigned char> Gradient(int width, int height) {
     std::vector<unsigned char> rgb;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            rgb.insert(rgb.end(), {static_cast<unsigned char>(x), static_cast<unsigned char>(y), 200});
+            rgb.insert(rgb.end(),
+                       {static_cast<unsigned char>(x), static_cast<unsigned char>(y), 200});
     return rgb;
 }
 

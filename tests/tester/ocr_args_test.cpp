@@ -1,4 +1,6 @@
 // The tester's parameters: run values, mirrors, the 40-byte file and the script line.
+#include "ocr_args.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "ocr_args.h"
 #include "script_line.h"
 
 namespace {
@@ -33,11 +34,9 @@ TEST(MaxSideLenValue, LongerClientSideTimesFloatRatioTruncated) {
     struct Case {
         int width, height, position, expected;
     } cases[] = {
-        {600, 480, 50, 270},
-        {600, 480, 70, 377},  // 0.7f is 0.699999988: 377.99... truncates
-        {600, 480, 0, 0},
-        {600, 480, 100, 540},
-        {480, 600, 70, 377},  // the height may be the longer side
+        {600, 480, 50, 270},  {600, 480, 70, 377},  // 0.7f is 0.699999988: 377.99... truncates
+        {600, 480, 0, 0},     {600, 480, 100, 540},
+        {480, 600, 70, 377},   // the height may be the longer side
         {609, 300, 100, 548},  // 9 * 609 / 10 truncates to 548
         {0, 0, 100, 0},
     };
@@ -106,12 +105,12 @@ TEST(ArgsFile, HoldsPositionsLittleEndianWithFloatsAndZeroTail) {
     p.directionDetect = false;
     const auto bytes = EncodeArgsFile(p);
     const std::uint8_t expected[40] = {
-        70, 0, 0, 0,                // maxsidelen position, not its value
-        0x02, 0x01, 0, 0,           // padding
-        0x00, 0x00, 0x70, 0x42,     // 60.0f
-        0x00, 0x00, 0xF0, 0x41,     // 30.0f
-        0x00, 0x00, 0xA0, 0x41,     // 20.0f
-        1, 0,                       // anglevote, directiondetect
+        70,   0,    0,    0,     // maxsidelen position, not its value
+        0x02, 0x01, 0,    0,     // padding
+        0x00, 0x00, 0x70, 0x42,  // 60.0f
+        0x00, 0x00, 0xF0, 0x41,  // 30.0f
+        0x00, 0x00, 0xA0, 0x41,  // 20.0f
+        1,    0,                 // anglevote, directiondetect
     };
     EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof expected), 0);
 }
