@@ -26,6 +26,18 @@ public:
         return result.get();
     }
 
+    // The value of f once it equals expected, polling for up to five seconds
+    // (a loaded machine may handle input late); the last value otherwise.
+    template <typename F, typename V>
+    auto Poll(F f, const V &expected) -> decltype(f()) {
+        auto value = OnUi(f);
+        for (int i = 0; i < 50 && !(value == expected); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            value = OnUi(f);
+        }
+        return value;
+    }
+
     // Waits for the input sent so far to be handled.
     void Settle(int milliseconds = 250) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

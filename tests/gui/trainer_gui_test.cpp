@@ -8,6 +8,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -20,10 +21,17 @@
 #include "dialog_template.h"
 #include "gui_driver.h"
 #include "main_dialog.h"
+#include "screen_grab.h"
 #include "show_ctrl.h"
 #include "snap_clip_wnd.h"
 
 namespace fs = std::filesystem;
+
+// Compare a value read on the user-interface thread once input has settled.
+#define EXPECT_UI_EQ(expr, expected) \
+    EXPECT_EQ(driver.Poll([&] { return expr; }, expected), expected)
+#define ASSERT_UI_EQ(expr, expected) \
+    ASSERT_EQ(driver.Poll([&] { return expr; }, expected), expected)
 
 namespace {
 
@@ -155,26 +163,26 @@ TEST_F(TrainerWindow, PictureSliderAndMethodRebinarise) {
         LoadPicture(dialog, driver, picture);
         const PictureModel &model = dialog.View()->Model();
         // Otsu separates all three blocks from the black background.
-        EXPECT_EQ(driver.OnUi([&] { return WhitePixels(model); }), 8 * 20 + 12 * 16 + 6 * 6);
-        EXPECT_EQ(driver.OnUi([&] { return model.SourceWidth(); }), 120);
+        EXPECT_UI_EQ(WhitePixels(model), 8 * 20 + 12 * 16 + 6 * 6);
+        EXPECT_UI_EQ(model.SourceWidth(), 120);
 
         // Wheel over the method list up to THRESH_BINARY.
         const wxPoint method = driver.CentreOf(dialog.Control(IDC_BINARY_TYPE));
         driver.MoveTo(method);
         for (int i = 0; i < 6; ++i) driver.Xdo("click 4");
         driver.Settle();
-        ASSERT_EQ(driver.OnUi([&] { return dialog.Selection(IDC_BINARY_TYPE); }), 0);
-        EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_THRESH_CODE); }), "0");
-        EXPECT_EQ(driver.OnUi([&] { return WhitePixels(model); }), 8 * 20 + 12 * 16 + 6 * 6);
+        ASSERT_UI_EQ(dialog.Selection(IDC_BINARY_TYPE), 0);
+        EXPECT_UI_EQ(dialog.Text(IDC_THRESH_CODE), "0");
+        EXPECT_UI_EQ(WhitePixels(model), 8 * 20 + 12 * 16 + 6 * 6);
 
         // Keyboard on the threshold slider: End puts it at 255, nothing is white.
         driver.Click(dialog.Control(IDC_SLIDER_THRESH));
         driver.Key("End");
-        EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_THRESH_VALUE); }), "255");
-        EXPECT_EQ(driver.OnUi([&] { return WhitePixels(model); }), 0);
+        EXPECT_UI_EQ(dialog.Text(IDC_THRESH_VALUE), "255");
+        EXPECT_UI_EQ(WhitePixels(model), 0);
         driver.Key("Home");
-        EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_THRESH_VALUE); }), "0");
-        EXPECT_EQ(driver.OnUi([&] { return WhitePixels(model); }), 8 * 20 + 12 * 16 + 6 * 6);
+        EXPECT_UI_EQ(dialog.Text(IDC_THRESH_VALUE), "0");
+        EXPECT_UI_EQ(WhitePixels(model), 8 * 20 + 12 * 16 + 6 * 6);
     });
 }
 
@@ -184,7 +192,7 @@ TEST_F(TrainerWindow, SplitPickLabelRelabelAndDelete) {
         LoadPicture(dialog, driver, picture);
         driver.Click(dialog.Control(IDC_SPLIT_PROJECTION));
         const PictureModel &model = dialog.View()->Model();
-        ASSERT_EQ(driver.OnUi([&] { return model.Boxes().size(); }), 3u);
+        ASSERT_UI_EQ(model.Boxes().size(), 3u);
 
         // Click the middle block.
         driver.ClickAt(driver.ScreenPoint(dialog.View(), 36, 20));
@@ -195,7 +203,7 @@ TEST_F(TrainerWindow, SplitPickLabelRelabelAndDelete) {
 
         // Adding without a sample file is refused with its message.
         driver.Click(dialog.Control(IDC_ADD_SAMPLE));
-        ASSERT_EQ(dialog.messages.size(), 1u);
+        ASSERT_UI_EQ(dialog.messages.size(), 1u);
         EXPECT_EQ(dialog.messages[0], wxString::FromUTF8("请先设置样本要保存的位置"));
 
         driver.OnUi([&] {
@@ -206,7 +214,7 @@ TEST_F(TrainerWindow, SplitPickLabelRelabelAndDelete) {
         driver.Click(dialog.Control(IDC_GLYPH_LABEL));
         driver.Type("A");
         driver.Click(dialog.Control(IDC_ADD_SAMPLE));
-        EXPECT_EQ(dialog.Rows(), 1);
+        EXPECT_UI_EQ(dialog.Rows(), 1);
         const std::string text = std::string(glyph.utf8_str());
         EXPECT_EQ(ReadFile(samples),
                   "[\n   {\n      \"desc\" : \"" + text + "\",\n      \"name\" : \"A\"\n   }\n]\n");
@@ -214,12 +222,12 @@ TEST_F(TrainerWindow, SplitPickLabelRelabelAndDelete) {
         // Picking the box again shows its label; a new label replaces it.
         driver.ClickAt(driver.ScreenPoint(dialog.View(), 12, 12));
         driver.ClickAt(driver.ScreenPoint(dialog.View(), 36, 20));
-        EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_GLYPH_LABEL); }), "A");
+        EXPECT_UI_EQ(dialog.Text(IDC_GLYPH_LABEL), "A");
         driver.Click(dialog.Control(IDC_GLYPH_LABEL));
         driver.Key("ctrl+a");
         driver.Type("B");
         driver.Click(dialog.Control(IDC_ADD_SAMPLE));
-        EXPECT_EQ(dialog.Rows(), 1);
+        EXPECT_UI_EQ(dialog.Rows(), 1);
         EXPECT_NE(ReadFile(samples).find("\"name\" : \"B\""), std::string::npos);
 
         // Right-click on the row, then "删除" from its menu.
@@ -232,7 +240,7 @@ TEST_F(TrainerWindow, SplitPickLabelRelabelAndDelete) {
         driver.ClickAt(row);
         driver.ClickAt(row, 3);
         driver.Key("Down Return");
-        EXPECT_EQ(dialog.Rows(), 0);
+        EXPECT_UI_EQ(dialog.Rows(), 0);
         EXPECT_EQ(ReadFile(samples), "null\n");
     });
 }
@@ -244,15 +252,15 @@ TEST_F(TrainerWindow, CtrlWheelZoomsAroundTheCursor) {
         driver.MoveTo(driver.ScreenPoint(dialog.View(), 100, 40));
         driver.Xdo("click 4");  // no Ctrl: nothing
         driver.Settle();
-        EXPECT_EQ(driver.OnUi([&] { return model.Zoom(); }), 1);
+        EXPECT_UI_EQ(model.Zoom(), 1);
         driver.Xdo("keydown ctrl click 4 keyup ctrl");
         driver.Settle();
-        EXPECT_EQ(driver.OnUi([&] { return model.Zoom(); }), 2);
-        EXPECT_EQ(driver.OnUi([&] { return model.OffsetX(); }), 100);
-        EXPECT_EQ(driver.OnUi([&] { return model.OffsetY(); }), 40);
+        EXPECT_UI_EQ(model.Zoom(), 2);
+        EXPECT_UI_EQ(model.OffsetX(), 100);
+        EXPECT_UI_EQ(model.OffsetY(), 40);
         for (int i = 0; i < 5; ++i) driver.Xdo("keydown ctrl click 4 keyup ctrl");
         driver.Settle();
-        EXPECT_EQ(driver.OnUi([&] { return model.Zoom(); }), 5);
+        EXPECT_UI_EQ(model.Zoom(), 5);
     });
 }
 
@@ -266,7 +274,7 @@ TEST_F(TrainerWindow, MessagesOfTheChecks) {
         driver.Click(dialog.Control(IDC_START_TEST));
         const std::vector<const char *> expected = {"请先加载一张图片", "分割的行列必须大于0",
                                                     "请先分割出样本", "没有设置字库"};
-        ASSERT_EQ(dialog.messages.size(), expected.size());
+        ASSERT_UI_EQ(dialog.messages.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(dialog.messages[i], wxString::FromUTF8(expected[i]));
         EXPECT_EQ(dialog.trainingStarts + dialog.testStarts, 0);
@@ -299,7 +307,7 @@ TEST_F(TrainerWindow, BadPicturesChangeNothing) {
         }
         EXPECT_TRUE(dialog.messages.empty());
         LoadPicture(dialog, driver, tiny);
-        EXPECT_EQ(driver.OnUi([&] { return model.SourceWidth(); }), 1);
+        EXPECT_UI_EQ(model.SourceWidth(), 1);
         driver.Click(dialog.Control(IDC_SPLIT_PROJECTION));
         driver.Click(dialog.Control(IDC_SPLIT_REGIONS));
         EXPECT_TRUE(driver.OnUi([&] { return dialog.View()->IsShown(); }));
@@ -312,13 +320,12 @@ TEST_F(TrainerWindow, ScreenshotByDraggingAndDoubleClicking) {
         CSnapCipWnd *capture = dialog.CaptureWindow();
         ASSERT_TRUE(driver.OnUi([&] { return capture->IsShown(); }));
         driver.Drag(wxPoint(300, 200), wxPoint(100, 120));  // bottom-right to top-left
-        EXPECT_EQ(driver.OnUi([&] { return capture->Session().FinishedRectangle(); }),
-                  (PixelRect{100, 120, 300, 200}));
+        EXPECT_UI_EQ(capture->Session().FinishedRectangle(), (PixelRect{100, 120, 300, 200}));
         driver.DoubleClickAt(wxPoint(200, 160));
         EXPECT_FALSE(driver.OnUi([&] { return capture->IsShown(); }));
         const PictureModel &model = dialog.View()->Model();
-        EXPECT_EQ(driver.OnUi([&] { return model.SourceWidth(); }), 200);
-        EXPECT_EQ(driver.OnUi([&] { return model.SourceHeight(); }), 80);
+        EXPECT_UI_EQ(model.SourceWidth(), 200);
+        EXPECT_UI_EQ(model.SourceHeight(), 80);
     });
 }
 
@@ -331,8 +338,8 @@ TEST_F(TrainerWindow, RangeModeFillsTheRangeBox) {
         const wxPoint to = driver.ScreenPoint(dialog.View(), 120, 60);
         driver.Drag(from, to);
         driver.DoubleClickAt(driver.ScreenPoint(dialog.View(), 70, 30));
-        EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_TEST_RANGE); }), "20,10,120,60");
-        EXPECT_EQ(driver.OnUi([&] { return dialog.TestRange(); }), (PixelRect{20, 10, 120, 60}));
+        EXPECT_UI_EQ(dialog.Text(IDC_TEST_RANGE), "20,10,120,60");
+        EXPECT_UI_EQ(dialog.TestRange(), (PixelRect{20, 10, 120, 60}));
 
         // The pointer cannot leave the view: a drag beyond it ends on its edge.
         driver.Click(dialog.Control(IDC_SELECT_RANGE));
@@ -354,7 +361,32 @@ TEST_F(TrainerWindow, RightClickCancelsACapture) {
         ASSERT_TRUE(driver.OnUi([&] { return capture->IsShown(); }));
         driver.ClickAt(driver.ScreenPoint(dialog.View(), 50, 50), 3);
         EXPECT_FALSE(driver.OnUi([&] { return capture->IsShown(); }));
-        EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_TEST_RANGE); }), "0,0,0,0");
+        EXPECT_UI_EQ(dialog.Text(IDC_TEST_RANGE), "0,0,0,0");
+    });
+}
+
+// With QM_SCREENSHOT_DIR set, saves the dialog and a capture in progress as
+// pictures there, for a person to look at.
+TEST_F(TrainerWindow, ScreenshotsForReview) {
+    const char *target = std::getenv("QM_SCREENSHOT_DIR");
+    if (!target) GTEST_SKIP() << "QM_SCREENSHOT_DIR not set";
+    const auto save = [target](const char *name) {
+        RgbImage screen;
+        ASSERT_TRUE(GrabScreen(screen));
+        wxImage(screen.width, screen.height, screen.rgb.data(), true)
+            .SaveFile((fs::path(target) / name).string(), wxBITMAP_TYPE_PNG);
+    };
+    Run([&](TestDialog &dialog, GuiDriver &driver) {
+        LoadPicture(dialog, driver, picture);
+        driver.Click(dialog.Control(IDC_SPLIT_PROJECTION));
+        driver.ClickAt(driver.ScreenPoint(dialog.View(), 36, 20));
+        save("dialog.png");
+        driver.Click(dialog.Control(IDC_SCREENSHOT));
+        driver.Drag(wxPoint(300, 400), wxPoint(700, 600));
+        driver.MoveTo(wxPoint(500, 500));
+        driver.Settle(300);
+        save("capture.png");
+        driver.ClickAt(wxPoint(500, 500), 3);
     });
 }
 
