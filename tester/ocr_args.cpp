@@ -7,6 +7,8 @@
 #include <fstream>
 #include <limits>
 
+#include "atomic_file.h"
+
 namespace {
 
 float Quotient(int position, double divisor) {
@@ -135,10 +137,7 @@ bool ReadArgsFile(const std::string &path, ArgsPositions &positions) {
 }
 
 bool WriteArgsFile(const std::string &path, const ArgsPositions &positions) {
+    // Replaced whole or not at all: a failed save keeps the previous file.
     const auto bytes = EncodeArgsFile(positions);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char *>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
+    return ReplaceFileContents(path, std::string(bytes.begin(), bytes.end()));
 }

@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets of fuzz/ with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each on its seeds.
 #   tools/fuzz.sh [runs] [target...]   runs: executions per target (default 1000000)
+# QM_FUZZ_SECONDS caps the time per target (default: no cap).
 # The growing corpora stay in the build folder ($QM_FUZZ_BUILD_DIR, default
 # build-fuzz); a crash is written there as crash-<hash> and stops the script.
 set -euo pipefail
@@ -12,7 +13,7 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
     targets=(find_rect_fuzzer split_fuzzer decode_glyph_text_fuzzer parse_config_text_fuzzer
-             parse_sample_file_fuzzer text_with_pos_fuzzer)
+             parse_sample_file_fuzzer args_file_fuzzer text_with_pos_fuzzer)
 fi
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
@@ -27,6 +28,7 @@ for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus" "$build/crashes"
     echo "== $target: $runs runs"
-    "$build/fuzz/$target" -runs="$runs" -max_len=4096 -print_final_stats=1 \
+    "$build/fuzz/$target" -runs="$runs" -max_total_time="${QM_FUZZ_SECONDS:-0}" \
+        -max_len=4096 -print_final_stats=1 \
         -artifact_prefix="$build/crashes/$target-" "$corpus" "$root/fuzz/seeds/$target"
 done

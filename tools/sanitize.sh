@@ -11,12 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QM_SANITIZE_BUILD_DIR:-$root/build-asan}
 
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQM_SANITIZE=ON -DQM_WERROR=ON ${QM_CMAKE_ARGS:-}
-fi
-cmake --build "$build" --parallel "$(nproc)"
-"$root/tools/models/fetch_and_prepare.sh" "$build"
+QM_BUILD_DIR="$build" QM_CMAKE_ARGS="-DQM_SANITIZE=ON -DQM_WERROR=ON ${QM_CMAKE_ARGS:-}" \
+    "$root/tools/setup.sh"
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tools/sanitize-leaks.supp:print_suppressions=0"

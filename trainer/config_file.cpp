@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 
 #include "app_paths.h"
 #include "atomic_file.h"
@@ -75,6 +76,9 @@ bool MemberText(const Json::Value &value, std::string &out) {
 }  // namespace
 
 std::string ReadWholeFile(const std::string &path) {
+    // A folder opens for reading on POSIX and claims the largest size there is.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::string();
     std::FILE *file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return std::string();
     std::string text;

@@ -44,7 +44,7 @@ bool HoldsNoGlyph(const std::string &path) {
 
 TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
     RunTool(ToolPath("tesseract"), LegacyTesseractArguments(job.trainPsm), output,
-            kToolWaitForever);
+            ToolTimeLimitMs());
     const std::string trainingFile = TmpPath("tmp.font.exp0.tr");
     if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
     if (HoldsNoGlyph(trainingFile)) {
@@ -59,19 +59,19 @@ TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
     const std::string unicharset = AppPath("unicharset");
     std::remove(unicharset.c_str());
     RunTool(ToolPath("unicharset_extractor"), LegacyUnicharsetArguments(), output,
-            kToolWaitForever);
+            ToolTimeLimitMs());
     if (!FileExists(unicharset)) return kTrainNoUnicharset;
 
-    RunTool(ToolPath("mftraining"), LegacyMftrainingArguments(), output, kToolWaitForever);
+    RunTool(ToolPath("mftraining"), LegacyMftrainingArguments(), output, ToolTimeLimitMs());
     for (const char *name : {"inttemp", "pffmtable", "shapetable"}) {
         if (FileExists(AppPath(name)))
             MoveFileNoReplace(AppPath(name), TmpPath(std::string("tmp.") + name));
     }
 
-    RunTool(ToolPath("cntraining"), LegacyCntrainingArguments(), output, kToolWaitForever);
+    RunTool(ToolPath("cntraining"), LegacyCntrainingArguments(), output, ToolTimeLimitMs());
     if (FileExists(AppPath("normproto"))) {
         MoveFileNoReplace(AppPath("normproto"), TmpPath("tmp.normproto"));
-        RunTool(ToolPath("combine_tessdata"), LegacyCombineArguments(), output, kToolWaitForever);
+        RunTool(ToolPath("combine_tessdata"), LegacyCombineArguments(), output, ToolTimeLimitMs());
     }
     return ExportTrainedFile(job);
 }

@@ -115,11 +115,11 @@ bool LabelsFitBase(const TrainJob &job, std::string &output) {
 }
 
 bool RunLstmTraining(const ToolArguments &arguments, std::string &output) {
-    const ToolRunReport report =
-        RunToolReport(ToolPath("lstmtraining"), arguments, output, kLstmTrainingTimeLimitMs);
+    const uint32_t limitMs = std::min(kLstmTrainingTimeLimitMs, ToolTimeLimitMs());
+    const ToolRunReport report = RunToolReport(ToolPath("lstmtraining"), arguments, output, limitMs);
     if (!report.timedOut) return true;
-    output += "lstmtraining was still running after " +
-              std::to_string(kLstmTrainingTimeLimitMs / 60000) + " minutes and was ended.\n";
+    output += "lstmtraining was still running after " + std::to_string(limitMs / 60000) +
+              " minutes and was ended.\n";
     return false;
 }
 
@@ -129,11 +129,11 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     if (!LabelsFitBase(job, output)) return kTrainNoCheckpoint;
 
     RunTool(ToolPath("tesseract"), LstmTesseractArguments(job.lang, job.trainPsm), output,
-            kToolWaitForever);
+            ToolTimeLimitMs());
     const std::string trainingFile = TmpPath("tmp.font.exp0.lstmf");
     if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
 
-    RunTool(ToolPath("combine_tessdata"), LstmExtractArguments(job.lang), output, kToolWaitForever);
+    RunTool(ToolPath("combine_tessdata"), LstmExtractArguments(job.lang), output, ToolTimeLimitMs());
     if (!FileExists(TmpPath("tmp.lstm"))) return kTrainNoNetwork;
 
     WriteWholeFile(TmpPath("tmp.training_files.txt"), trainingFile);  // lstmtraining runs anyway

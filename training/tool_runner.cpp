@@ -12,6 +12,7 @@ constexpr size_t kChunk = 102400;
 const char kSeparator[] = "=====================================\n\n";
 
 std::atomic<bool> g_trace{true};
+std::atomic<uint32_t> g_toolTimeLimitMs{30u * 60u * 1000u};
 
 // Turns the raw output into text: chunk by chunk at fixed stream positions,
 // so the result does not depend on how the reads happened to fall, and keeps
@@ -116,4 +117,12 @@ uint32_t RunTool(const std::string &programPath, const std::string &argumentText
 
 void SetToolTrace(bool enabled) {
     g_trace.store(enabled);
+}
+
+uint32_t ToolTimeLimitMs() {
+    return g_toolTimeLimitMs.load();
+}
+
+void SetToolTimeLimitMs(uint32_t limitMs) {
+    g_toolTimeLimitMs.store(limitMs);
 }

@@ -41,6 +41,12 @@ uint32_t RunTool(const std::string &programPath, const std::string &argumentText
 ToolRunReport RunToolReport(const std::string &programPath, const ToolArguments &arguments,
                             std::string &outputText, uint32_t timeoutMs);
 
+// The longest a training chain lets any of its tools run (30 minutes unless
+// changed): a tool that hangs is ended and the job goes on to its end instead
+// of waiting for ever. Tests shorten it.
+uint32_t ToolTimeLimitMs();
+void SetToolTimeLimitMs(uint32_t limitMs);
+
 // The trace on standard output is on unless switched off (a terminal
 // program that shows the output itself switches it off).
 void SetToolTrace(bool enabled);

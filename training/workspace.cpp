@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "app_paths.h"
+#include "atomic_file.h"
 #include "platform_env.h"
 #include "text_convert.h"
 #include "tool_process.h"
@@ -75,10 +78,13 @@ bool MoveFileNoReplace(const std::string &from, const std::string &to) {
 }
 
 bool CopyFileReplacing(const std::string &from, const std::string &to) {
-    std::error_code ec;
-    fs::remove(fs::path(to), ec);
-    return fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::overwrite_existing, ec) &&
-           !ec;
+    // Through a temporary file and a rename: on a full disk or in a read-only
+    // folder the user's previous file at `to` stays whole.
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    return ReplaceFileContents(to, bytes);
 }
 
 bool WriteWholeFile(const std::string &path, const std::string &bytes) {

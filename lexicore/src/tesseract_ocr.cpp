@@ -16,6 +16,7 @@
 #endif
 
 #include "c_boundary.h"
+#include "load_probe.h"
 #include "lexicore.h"
 #include "ocr_pool.h"
 
@@ -103,6 +104,7 @@ extern "C" LcOcr *createOcr(const char *dataFolder, const char *language, int ps
         lexicore::OcrKey key = lexicore::KeyFor(dataFolder, language, oem);
         std::unique_ptr<tesseract::TessBaseAPI> api = lexicore::TakeKept(key);
         if (!api) {
+            if (!lexicore::LoadsWithoutAbort(dataFolder, language, oem)) return nullptr;
             api = std::make_unique<tesseract::TessBaseAPI>();
             if (api->Init(dataFolder, language, static_cast<tesseract::OcrEngineMode>(oem)) != 0)
                 return nullptr;

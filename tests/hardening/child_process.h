@@ -4,8 +4,8 @@
 #pragma once
 
 #include <functional>
-#include <string>
-#include <vector>
+
+#include "temp_folder.h"
 
 // Limits the child runs under.
 struct ChildLimits {
@@ -21,22 +21,3 @@ int RunInChild(const ChildLimits &limits, const std::function<int()> &body);
 int StartChild(const std::function<void()> &body);
 // Kills a child with SIGKILL and reaps it.
 void KillChild(int pid);
-
-// A fresh folder under the system's temporary folder, removed by the destructor.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-    const std::string &Path() const { return m_path; }
-    std::string File(const std::string &name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-std::string ReadFileBytes(const std::string &path);
-void WriteFileBytes(const std::string &path, const std::string &bytes);
-// Names in a folder other than "." and "..", sorted.
-std::vector<std::string> FolderEntries(const std::string &path);

@@ -10,8 +10,10 @@
 #include "app_paths.h"
 #include "child_process.h"
 #include "config_file.h"
+#include "ocr_args.h"
 #include "sample_library.h"
 #include "text_convert.h"
+#include "workspace.h"
 
 namespace {
 
@@ -105,6 +107,65 @@ TEST(FailingDisk, SettingsFileKeepsItsContentsAndTheTableItsChange) {
         if (!whole) ++g_lost;
         EXPECT_TRUE(whole);
         EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"markquill.cfg"});
+    }
+}
+
+TEST(FailingDisk, ArgsFileKeepsItsContents) {
+    // The file is 40 bytes: the disk fills up before or inside it.
+    const std::vector<DiskFault> faults = {
+        {"disk full at once", {0, false}, false},
+        {"disk full after 20 bytes", {20, false}, false},
+        {"read-only folder", {-1, true}, true},
+    };
+    for (const DiskFault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        TempFolder folder;
+        const std::string path = folder.File("ocrargs");
+        ArgsPositions saved;
+        saved.padding = 77;
+        ASSERT_TRUE(WriteArgsFile(path, saved));
+        chmod(path.c_str(), 0644);
+        const std::string before = ReadFileBytes(path);
+
+        const int result = SaveUnderFault(fault, folder, [&] {
+            ArgsPositions changed;
+            changed.padding = 12;
+            return WriteArgsFile(path, changed) ? 1 : 0;  // the save must report failure
+        });
+        ++g_trials;
+        EXPECT_EQ(result, 0);
+        const bool whole = ReadFileBytes(path) == before;
+        if (!whole) ++g_lost;
+        EXPECT_TRUE(whole);
+        ArgsPositions read;
+        EXPECT_TRUE(ReadArgsFile(path, read));
+        EXPECT_EQ(read.padding, 77);
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"ocrargs"});
+    }
+}
+
+// The trained file copied to the destination the user chose: an earlier file
+// there stays whole when the copy fails, and the copy reports the failure.
+TEST(FailingDisk, DestinationKeepsTheEarlierTrainedFile) {
+    for (const DiskFault &fault : DiskFaults()) {
+        SCOPED_TRACE(fault.name);
+        TempFolder workspace;
+        TempFolder folder;
+        const std::string trained = workspace.File("tmp.traineddata");
+        WriteFileBytes(trained, std::string(200000, 't'));
+        chmod(trained.c_str(), 0644);
+        const std::string destination = folder.File("mine.traineddata");
+        WriteFileBytes(destination, std::string(50000, 'e'));
+        chmod(destination.c_str(), 0644);
+
+        const int result = SaveUnderFault(
+            fault, folder, [&] { return CopyFileReplacing(trained, destination) ? 1 : 0; });
+        ++g_trials;
+        EXPECT_EQ(result, 0);
+        const bool whole = ReadFileBytes(destination) == std::string(50000, 'e');
+        if (!whole) ++g_lost;
+        EXPECT_TRUE(whole);
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"mine.traineddata"});
     }
 }
 
