@@ -8,19 +8,12 @@
 #include <string>
 
 #include "lexicore.h"
+#include "rendered_line.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-cv::Mat RenderLine(const std::string &text) {
-    cv::Mat mask(70, 560, CV_8UC1, cv::Scalar(0));
-    cv::putText(mask, text, cv::Point(10, 50), cv::FONT_HERSHEY_DUPLEX, 1.4, cv::Scalar(255), 2,
-                cv::LINE_AA);
-    cv::threshold(mask, mask, 127, 255, cv::THRESH_BINARY);
-    return mask;
-}
 
 std::string Recognize(const std::string &folder, const cv::Mat &mask, const char *whitelist) {
     OcrPtr ocr(createOcr(folder.c_str(), "x", 7, 3));

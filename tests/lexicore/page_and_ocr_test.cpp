@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "lexicore.h"
+#include "rendered_line.h"
 #include "test_support.h"
 
 TEST(SaveMat, WritesAGreyTiffThatReadsBack) {
@@ -21,19 +22,6 @@ TEST(SaveMat, WritesAGreyTiffThatReadsBack) {
     EXPECT_EQ(cv::countNonZero(back != page), 0);
     std::remove(path.c_str());
 }
-
-namespace {
-
-// A line of text as a mask: 0xFF where the glyphs are.
-cv::Mat RenderLine(const std::string &text) {
-    cv::Mat mask(70, 560, CV_8UC1, cv::Scalar(0));
-    cv::putText(mask, text, cv::Point(10, 50), cv::FONT_HERSHEY_DUPLEX, 1.4, cv::Scalar(255), 2,
-                cv::LINE_AA);
-    cv::threshold(mask, mask, 127, 255, cv::THRESH_BINARY);
-    return mask;
-}
-
-}  // namespace
 
 TEST(TesseractOcr, ReadsARenderedLine) {
     const cv::Mat mask = RenderLine("QUICK BROWN FOX 42");
