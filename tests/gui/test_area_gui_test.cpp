@@ -5,8 +5,6 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
-#include <wx/init.h>
-#include <wx/textctrl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,32 +16,15 @@
 
 #include "app_paths.h"
 #include "binar_ctrl.h"
-#include "compact_look.h"
 #include "config_file.h"
 #include "dialog_template.h"
-#include "gui_driver.h"
-#include "main_dialog.h"
-#include "snap_clip_wnd.h"
+#include "trainer_dialog_harness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The dialog with its file dialogs and message boxes answered by the test.
-class TestDialog : public CquillmarkDlg {
-public:
-    wxString nextPath;
-    std::vector<wxString> messages;
-
-    wxString AskOpenPath(const wxString &, bool) override { return nextPath; }
-    wxString AskSavePath(const wxString &) override { return nextPath; }
-    void ShowMessage(const wxString &text) override { messages.push_back(text); }
-
-    wxString Text(int id) const { return static_cast<wxTextCtrl *>(Control(id))->GetValue(); }
-    void SetText(int id, const wxString &text) {
-        static_cast<wxTextCtrl *>(Control(id))->ChangeValue(text);
-    }
-};
+using TestDialog = AnsweredDialog;
 
 // Light text on dark ground, so the default method (Otsu) keeps the glyphs
 // white; two lines far apart.
@@ -82,31 +63,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // Shows the dialog modally and runs body on a driver thread meanwhile.
     void Run(const std::function<void(TestDialog &, GuiDriver &)> &body) {
-        auto *dialog = new TestDialog();
-        GuiDriver driver(dialog);
-        std::thread thread([&] {
-            driver.Settle(500);
-            body(*dialog, driver);
-            driver.OnUi([dialog] {
-                dialog->EndModal(0);
-                return 0;
-            });
-        });
-        dialog->ShowModal();
-        thread.join();
-        dialog->Destroy();
-        wxTheApp->ProcessPendingEvents();
-    }
-
-    // Answers the next file dialog with path and presses the button.
-    static void Choose(TestDialog &dialog, GuiDriver &driver, int button, const fs::path &path) {
-        driver.OnUi([&] {
-            dialog.nextPath = path.string();
-            return 0;
-        });
-        driver.Click(dialog.Control(button));
+        RunModal(new TestDialog(), body);
     }
 
     // Waits until the test button is enabled again; false after 30 s.
@@ -130,7 +88,7 @@ TEST_F(TestArea, RecognisesTheWholeViewAndWritesTheSnippet) {
         Choose(dialog, driver, IDC_SET_DICT_PATH, dict);
         driver.Click(dialog.Control(IDC_START_TEST));
         ASSERT_TRUE(WaitForResult(dialog, driver));
-        EXPECT_TRUE(dialog.messages.empty());
+        EXPECT_TRUE(dialog.Messages().empty());
         const std::string text =
             driver.OnUi([&] { return dialog.Text(IDC_TEST_RESULT); }).ToStdString();
         EXPECT_NE(text.find("OPEN 42"), std::string::npos) << text;
@@ -187,9 +145,10 @@ TEST_F(TestArea, RefusedStartsShowTheirMessageAndLeaveTheSnippetAlone) {
         driver.Click(dialog.Control(IDC_START_TEST));
         Choose(dialog, driver, IDC_SET_DICT_PATH, dict);
         driver.Click(dialog.Control(IDC_START_TEST));
-        ASSERT_EQ(dialog.messages.size(), 2u);
-        EXPECT_EQ(dialog.messages[0], wxString::FromUTF8("没有设置字库"));
-        EXPECT_EQ(dialog.messages[1], wxString::FromUTF8("请先截图"));
+        const std::vector<wxString> messages = dialog.Messages();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0], wxString::FromUTF8("没有设置字库"));
+        EXPECT_EQ(messages[1], wxString::FromUTF8("请先截图"));
         EXPECT_TRUE(driver.OnUi([&] { return dialog.Control(IDC_START_TEST)->IsEnabled(); }));
         EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_SNIPPET); }), "");
     });
@@ -205,16 +164,4 @@ TEST_F(TestArea, ClosingDuringATestDropsTheResult) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     wxTheApp->ProcessPendingEvents();
     EXPECT_TRUE(fs::is_empty(folder / "tessdata"));
-}
-
-int main(int argc, char **argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
-    wxInitAllImageHandlers();
-    ApplyCompactLook();
-    const int result = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return result;
 }

@@ -1,12 +1,7 @@
 // The trainer's dialog in a real window, driven with real input events.
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/choice.h>
 #include <wx/image.h>
-#include <wx/init.h>
 #include <wx/listctrl.h>
-#include <wx/slider.h>
-#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,14 +11,11 @@
 
 #include "app_paths.h"
 #include "binar_ctrl.h"
-#include "compact_look.h"
 #include "config_file.h"
 #include "dialog_template.h"
-#include "gui_driver.h"
-#include "main_dialog.h"
 #include "screen_grab.h"
 #include "show_ctrl.h"
-#include "snap_clip_wnd.h"
+#include "trainer_dialog_harness.h"
 
 namespace fs = std::filesystem;
 
@@ -35,26 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The dialog with its file dialogs and message boxes answered by the test.
-class TestDialog : public CquillmarkDlg {
+// Starting a job only counts here.
+class TestDialog : public AnsweredDialog {
 public:
-    wxString nextPath;
-    std::vector<wxString> messages;
     int trainingStarts = 0;
     int testStarts = 0;
 
-    wxString AskOpenPath(const wxString &, bool) override { return nextPath; }
-    wxString AskSavePath(const wxString &) override { return nextPath; }
-    void ShowMessage(const wxString &text) override { messages.push_back(text); }
     void StartTrainingJob() override { ++trainingStarts; }
     void StartTestJob() override { ++testStarts; }
-
-    wxString Text(int id) const { return static_cast<wxTextCtrl *>(Control(id))->GetValue(); }
-    int Selection(int id) const { return static_cast<wxChoice *>(Control(id))->GetSelection(); }
-    int SliderValue(int id) const { return static_cast<wxSlider *>(Control(id))->GetValue(); }
-    long Rows() const {
-        return static_cast<wxListCtrl *>(Control(IDC_SAMPLE_LIST))->GetItemCount();
-    }
 };
 
 std::string ReadFile(const fs::path &path) {
@@ -101,34 +81,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // Shows the dialog modally and runs body on a driver thread meanwhile.
     void Run(const std::function<void(TestDialog &, GuiDriver &)> &body) {
-        auto *dialog = new TestDialog();
-        GuiDriver driver(dialog);
-        std::thread thread([&] {
-            driver.Settle(500);
-            body(*dialog, driver);
-            driver.OnUi([dialog] {
-                // A failed check may leave a capture open.
-                CSnapCipWnd *capture = dialog->CaptureWindow();
-                if (capture->IsModal()) capture->EndModal(wxID_CANCEL);
-                dialog->EndModal(0);
-                return 0;
-            });
-        });
-        dialog->ShowModal();
-        thread.join();
-        dialog->Destroy();
-        wxTheApp->ProcessPendingEvents();
+        RunModal(new TestDialog(), body);
     }
 
-    // Loads the fixture through the "本地图片" button.
     static void LoadPicture(TestDialog &dialog, GuiDriver &driver, const fs::path &path) {
-        driver.OnUi([&] {
-            dialog.nextPath = path.string();
-            return 0;
-        });
-        driver.Click(dialog.Control(IDC_OPEN_PICTURE));
+        Choose(dialog, driver, IDC_OPEN_PICTURE, path);
     }
 
     fs::path folder;
@@ -214,14 +172,10 @@ TEST_F(TrainerWindow, SplitPickLabelRelabelAndDelete) {
 
         // Adding without a sample file is refused with its message.
         driver.Click(dialog.Control(IDC_ADD_SAMPLE));
-        ASSERT_UI_EQ(dialog.messages.size(), 1u);
-        EXPECT_EQ(dialog.messages[0], wxString::FromUTF8("请先设置样本要保存的位置"));
+        ASSERT_UI_EQ(dialog.Messages().size(), 1u);
+        EXPECT_EQ(dialog.Messages()[0], wxString::FromUTF8("请先设置样本要保存的位置"));
 
-        driver.OnUi([&] {
-            dialog.nextPath = samples.string();
-            return 0;
-        });
-        driver.Click(dialog.Control(IDC_SET_SAMPLE_FILE));
+        Choose(dialog, driver, IDC_SET_SAMPLE_FILE, samples);
         driver.Click(dialog.Control(IDC_GLYPH_LABEL));
         driver.Type("A");
         driver.Click(dialog.Control(IDC_ADD_SAMPLE));
@@ -285,9 +239,10 @@ TEST_F(TrainerWindow, MessagesOfTheChecks) {
         driver.Click(dialog.Control(IDC_START_TEST));
         const std::vector<const char *> expected = {"请先加载一张图片", "分割的行列必须大于0",
                                                     "请先分割出样本", "没有设置字库"};
-        ASSERT_UI_EQ(dialog.messages.size(), expected.size());
+        ASSERT_UI_EQ(dialog.Messages().size(), expected.size());
+        const std::vector<wxString> messages = dialog.Messages();
         for (size_t i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(dialog.messages[i], wxString::FromUTF8(expected[i]));
+            EXPECT_EQ(messages[i], wxString::FromUTF8(expected[i]));
         EXPECT_EQ(dialog.trainingStarts + dialog.testStarts, 0);
     });
 }
@@ -316,7 +271,7 @@ TEST_F(TrainerWindow, BadPicturesChangeNothing) {
             LoadPicture(dialog, driver, bad);
             EXPECT_EQ(driver.OnUi([&] { return model.SourceWidth(); }), 120) << bad;
         }
-        EXPECT_TRUE(dialog.messages.empty());
+        EXPECT_TRUE(dialog.Messages().empty());
         LoadPicture(dialog, driver, tiny);
         EXPECT_UI_EQ(model.SourceWidth(), 1);
         driver.Click(dialog.Control(IDC_SPLIT_PROJECTION));
@@ -402,15 +357,3 @@ TEST_F(TrainerWindow, ScreenshotsForReview) {
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
-    wxInitAllImageHandlers();
-    ApplyCompactLook();
-    const int result = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return result;
-}

@@ -1,66 +1,69 @@
 // A real training started from the trainer dialog: clicks on the buttons,
 // the job's progress, log and done message arriving as queued events.
 #include <gtest/gtest.h>
-#include <wx/app.h>
+#include <sys/stat.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
-#include <wx/init.h>
-#include <wx/textctrl.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <future>
-#include <mutex>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "dialog_template.h"
 #include "glyph_render.h"
-#include "main_dialog.h"
 #include "program_folder.h"
 #include "sample_library.h"
 #include "tool_runner.h"
+#include "trainer_dialog_harness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The dialog with its file dialogs and message boxes answered by the test.
-class TestDialog : public CquillmarkDlg {
-public:
-    wxString AskOpenPath(const wxString &, bool) override { return nextPath; }
-    wxString AskSavePath(const wxString &) override { return nextPath; }
-    void ShowMessage(const wxString &text) override {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_messages.push_back(text);
-    }
-    std::vector<wxString> Messages() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_messages;
-    }
-    wxString nextPath;
-
-private:
-    std::mutex m_lock;
-    std::vector<wxString> m_messages;
+// What the dialog showed once the job had ended.
+struct Seen {
+    bool disabledWhileRunning = false;
+    bool enabledAfter = false;
+    int progress = -1;
+    wxString log;
+    std::vector<wxString> messages;
 };
 
-// Runs f on the user-interface thread and waits for its result.
-template <typename F>
-auto OnUi(wxWindow *window, F f) -> decltype(f()) {
-    auto task = std::make_shared<std::packaged_task<decltype(f())()>>(std::move(f));
-    auto result = task->get_future();
-    window->GetEventHandler()->CallAfter([task] { (*task)(); });
-    return result.get();
+// Sets the sample file and the destination, puts text in the log, presses
+// the start button and waits up to a minute for the done message.
+Seen TrainFromTheDialog(const std::string &samples, const std::string &dict) {
+    Seen seen;
+    RunModal<AnsweredDialog>(new AnsweredDialog(), [&](AnsweredDialog &dialog, GuiDriver &driver) {
+        Choose(dialog, driver, IDC_SET_SAMPLE_FILE, fs::u8path(samples));
+        driver.OnUi([&] {
+            static_cast<wxChoice *>(dialog.Control(IDC_TRAIN_PSM))->SetSelection(6);
+            dialog.SetText(IDC_TRAIN_LOG, "old log");
+            return 0;
+        });
+        Choose(dialog, driver, IDC_SET_DICT_PATH, fs::u8path(dict));
+        driver.Click(dialog.Control(IDC_START_TRAINING));
+        seen.disabledWhileRunning =
+            driver.OnUi([&] { return !dialog.Control(IDC_START_TRAINING)->IsEnabled(); });
+        for (int i = 0; i < 600 && dialog.Messages().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        driver.Settle();
+        driver.OnUi([&] {
+            seen.enabledAfter = dialog.Control(IDC_START_TRAINING)->IsEnabled();
+            seen.progress = static_cast<wxGauge *>(dialog.Control(IDC_TRAIN_PROGRESS))->GetValue();
+            seen.log = dialog.Text(IDC_TRAIN_LOG);
+            return 0;
+        });
+        seen.messages = dialog.Messages();
+    });
+    return seen;
 }
 
-// A real click in the middle of a control.
-void Click(wxWindow *dialog, int id) {
-    const wxRect r = OnUi(dialog, [dialog, id] { return dialog->FindWindow(id)->GetScreenRect(); });
-    const std::string command = "xdotool mousemove --sync " + std::to_string(r.x + r.width / 2) +
-                                " " + std::to_string(r.y + r.height / 2) + " click 1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+std::string Contents(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -72,47 +75,7 @@ TEST(TrainingFromTheDialog, StartButtonRunsTheJobAndShowsItsEnd) {
     ASSERT_TRUE(WriteSampleFile(samples, RenderSamples("ABCDEFGH", TwoFonts())));
     const std::string dict = folder.Path() + "font lib";
 
-    auto *dialog = new TestDialog();
-    struct Seen {
-        bool disabledWhileRunning = false;
-        bool enabledAfter = false;
-        int progress = -1;
-        wxString log;
-        std::vector<wxString> messages;
-    } seen;
-    std::thread driver([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        OnUi(dialog, [&] {
-            dialog->nextPath = wxString::FromUTF8(samples.c_str());
-            return 0;
-        });
-        Click(dialog, IDC_SET_SAMPLE_FILE);
-        OnUi(dialog, [&] {
-            dialog->nextPath = wxString::FromUTF8(dict.c_str());
-            static_cast<wxChoice *>(dialog->FindWindow(IDC_TRAIN_PSM))->SetSelection(6);
-            static_cast<wxTextCtrl *>(dialog->FindWindow(IDC_TRAIN_LOG))->ChangeValue("old log");
-            return 0;
-        });
-        Click(dialog, IDC_SET_DICT_PATH);
-        Click(dialog, IDC_START_TRAINING);
-        seen.disabledWhileRunning =
-            OnUi(dialog, [&] { return !dialog->FindWindow(IDC_START_TRAINING)->IsEnabled(); });
-        for (int i = 0; i < 600 && dialog->Messages().empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        OnUi(dialog, [&] {
-            seen.enabledAfter = dialog->FindWindow(IDC_START_TRAINING)->IsEnabled();
-            seen.progress =
-                static_cast<wxGauge *>(dialog->FindWindow(IDC_TRAIN_PROGRESS))->GetValue();
-            seen.log = static_cast<wxTextCtrl *>(dialog->FindWindow(IDC_TRAIN_LOG))->GetValue();
-            seen.messages = dialog->Messages();
-            dialog->EndModal(0);
-            return 0;
-        });
-    });
-    dialog->ShowModal();
-    driver.join();
-    dialog->Destroy();
-    wxTheApp->ProcessPendingEvents();
+    const Seen seen = TrainFromTheDialog(samples, dict);
 
     EXPECT_TRUE(seen.disabledWhileRunning);
     EXPECT_TRUE(seen.enabledAfter);
@@ -126,12 +89,40 @@ TEST(TrainingFromTheDialog, StartButtonRunsTheJobAndShowsItsEnd) {
     EXPECT_GT(fs::file_size(dict + ".traineddata"), 1000u);
 }
 
-int main(int argc, char **argv) {
-    testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
-    const int result = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return result;
+// A first tool of the chain that crashes, floods or hangs: the dialog gets its
+// start button back with the failure shown, a bounded log, an empty workspace
+// and the trained file of an earlier job untouched.
+TEST(TrainingFromTheDialog, FailingToolGivesTheButtonBack) {
+    const struct {
+        const char *name;
+        const char *script;
+    } tools[] = {
+        {"crashes", "echo about to crash\nkill -SEGV $$\n"},
+        {"floods 40 MB", "head -c 40000000 /dev/zero | tr '\\0' 'x'\n"},
+        {"hangs", "exec sleep 600\n"},
+    };
+    SetToolTrace(false);
+    SetToolTimeLimitMs(3000);
+    for (const auto &tool : tools) {
+        SCOPED_TRACE(tool.name);
+        ProgramFolder folder;
+        const std::string script = folder.Path() + "bin/tesseract";
+        fs::remove(script);
+        std::ofstream(script) << "#!/bin/sh\n" << tool.script;
+        chmod(script.c_str(), 0755);
+        const std::string samples = folder.Path() + "samples.txt";
+        ASSERT_TRUE(WriteSampleFile(samples, RenderSamples("AB", TwoFonts())));
+        const std::string dict = folder.Path() + "earlier";
+        std::ofstream(dict + ".traineddata") << "earlier training";
+
+        const Seen seen = TrainFromTheDialog(samples, dict);
+
+        EXPECT_TRUE(seen.enabledAfter);
+        ASSERT_EQ(seen.messages.size(), 1u);
+        EXPECT_NE(seen.messages[0], wxString::FromUTF8("训练完成"));
+        EXPECT_LT(seen.log.length(), 4 * (kToolOutputHead + kToolOutputTail));
+        EXPECT_TRUE(folder.TmpEntries().empty());
+        EXPECT_EQ(Contents(dict + ".traineddata"), "earlier training");
+    }
+    SetToolTimeLimitMs(30u * 60u * 1000u);
 }

@@ -1,0 +1,37 @@
+#include "trainer_dialog_harness.h"
+
+#include "dialog_template.h"
+
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+wxString AnsweredDialog::Text(int id) const {
+    return static_cast<wxTextCtrl *>(Control(id))->GetValue();
+}
+
+void AnsweredDialog::SetText(int id, const wxString &text) {
+    static_cast<wxTextCtrl *>(Control(id))->ChangeValue(text);
+}
+
+int AnsweredDialog::Selection(int id) const {
+    return static_cast<wxChoice *>(Control(id))->GetSelection();
+}
+
+int AnsweredDialog::SliderValue(int id) const {
+    return static_cast<wxSlider *>(Control(id))->GetValue();
+}
+
+long AnsweredDialog::Rows() const {
+    return static_cast<wxListCtrl *>(Control(IDC_SAMPLE_LIST))->GetItemCount();
+}
+
+void Choose(AnsweredDialog &dialog, GuiDriver &driver, int button,
+            const std::filesystem::path &path) {
+    driver.OnUi([&] {
+        dialog.nextPath = wxString::FromUTF8(path.u8string().c_str());
+        return 0;
+    });
+    driver.Click(dialog.Control(button));
+}
