@@ -1,7 +1,6 @@
 // The test area of the trainer's dialog in a real window: real clicks on the
 // buttons, the real engine and worker thread.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -9,14 +8,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app_paths.h"
 #include "binar_ctrl.h"
-#include "config_file.h"
 #include "dialog_template.h"
 #include "trainer_dialog_harness.h"
 
@@ -42,26 +38,16 @@ wxImage TextPicture() {
     return bitmap.ConvertToImage();
 }
 
-class TestArea : public ::testing::Test {
+class TestArea : public DialogFolderTest {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("qm_test_area_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        InitEnvironmentFor(folder.wstring());
-        {
-            std::lock_guard<std::mutex> lock(g_configLock);
-            g_configTable.clear();
-        }
+        DialogFolderTest::SetUp();
         picture = folder / "picture.png";
         TextPicture().SaveFile(picture.string(), wxBITMAP_TYPE_PNG);
         dict = folder / "fonts" / "dict.traineddata";
         fs::create_directories(dict.parent_path());
         fs::copy_file(fs::path(QM_TEST_TESSDATA) / "eng.traineddata", dict);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     void Run(const std::function<void(TestDialog &, GuiDriver &)> &body) {
         RunModal(new TestDialog(), body);
@@ -77,7 +63,7 @@ protected:
         return false;
     }
 
-    fs::path folder, picture, dict;
+    fs::path picture, dict;
 };
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include "trainer_dialog_harness.h"
 
+#include <unistd.h>
+
+#include <string>
+
+#include "app_paths.h"
+#include "config_file.h"
 #include "dialog_template.h"
 
 #include <wx/choice.h>
@@ -35,3 +41,17 @@ void Choose(AnsweredDialog &dialog, GuiDriver &driver, int button,
     });
     driver.Click(dialog.Control(button));
 }
+
+void DialogFolderTest::SetUp() {
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::filesystem::temp_directory_path() /
+             ("qm_gui_" + std::to_string(::getpid()) + "_" + test->test_suite_name() + "_" +
+              test->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    InitEnvironmentFor(folder.wstring());
+    std::lock_guard<std::mutex> lock(g_configLock);
+    g_configTable.clear();
+}
+
+void DialogFolderTest::TearDown() { std::filesystem::remove_all(folder); }

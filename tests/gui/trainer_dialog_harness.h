@@ -2,6 +2,7 @@
 // boxes recorded by the test, shown modally while a driver thread acts on it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <wx/string.h>
 
 #include <filesystem>
@@ -67,3 +68,13 @@ void RunModal(Dialog *dialog, const std::function<void(Dialog &, GuiDriver &)> &
 // Answers the next file dialog with path, then clicks button.
 void Choose(AnsweredDialog &dialog, GuiDriver &driver, int button,
             const std::filesystem::path &path);
+
+// A fresh program folder per test, named after it, with start-up run on it
+// and an empty settings table; removed afterwards.
+class DialogFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path folder;
+};

@@ -6,12 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
-#include "app_paths.h"
 #include "binar_ctrl.h"
-#include "config_file.h"
 #include "dialog_template.h"
 #include "screen_grab.h"
 #include "show_ctrl.h"
@@ -65,21 +62,13 @@ int WhitePixels(const PictureModel &model) {
     return count;
 }
 
-class TrainerWindow : public ::testing::Test {
+class TrainerWindow : public DialogFolderTest {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("qm_gui_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        InitEnvironmentFor(folder.wstring());
-        std::lock_guard<std::mutex> lock(g_configLock);
-        g_configTable.clear();
+        DialogFolderTest::SetUp();
         picture = folder / "picture.png";
         Fixture().SaveFile(picture.string(), wxBITMAP_TYPE_PNG);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     void Run(const std::function<void(TestDialog &, GuiDriver &)> &body) {
         RunModal(new TestDialog(), body);
@@ -89,7 +78,6 @@ protected:
         Choose(dialog, driver, IDC_OPEN_PICTURE, path);
     }
 
-    fs::path folder;
     fs::path picture;
 };
 
