@@ -25,6 +25,7 @@
 #include "capture_view.h"
 #include "snap_clip_wnd.h"
 #include "ocr_args.h"
+#include "recognition_run.h"
 #include "tester_dialog.h"
 #include "tester_ids.h"
 
@@ -307,7 +308,10 @@ TEST_F(VantorDialog, ClosingDuringARunIsSafe) {
     ClickButton(kIdRecognize);
     ASSERT_FALSE(Control<wxButton>(kIdRecognize)->IsEnabled());
     CloseDialog();  // the worker's result finds no dialog and is dropped
-    Pump(3000);
+    // The worker still ends on its own. The program quits at once if it has not, but a
+    // test process must not tear the engine down under it: a slow run (a loaded machine,
+    // a sanitizer build) then hangs the exit.
+    EXPECT_TRUE(PumpUntil([] { return !RecognitionInFlight(); }, 120000));
 }
 
 }  // namespace
