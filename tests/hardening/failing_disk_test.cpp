@@ -50,10 +50,30 @@ SampleTable ManySamples() {
     return table;
 }
 
-int g_trials = 0;
-int g_lost = 0;
+// Counts the trials of one test and the files they lost, and prints both at
+// its end (ctest runs every test in a process of its own).
+class LossTally {
+public:
+    explicit LossTally(const char *what) : m_what(what) {}
+    ~LossTally() {
+        std::printf("failing disk, %s: %d trials, %d files lost\n", m_what, m_trials, m_lost);
+    }
+    LossTally(const LossTally &) = delete;
+    LossTally &operator=(const LossTally &) = delete;
+
+    void Count(bool whole) {
+        ++m_trials;
+        if (!whole) ++m_lost;
+    }
+
+private:
+    const char *m_what;
+    int m_trials = 0;
+    int m_lost = 0;
+};
 
 TEST(FailingDisk, SampleFileKeepsItsContentsAndTheLibraryItsChange) {
+    LossTally tally("sample file");
     for (const DiskFault &fault : DiskFaults()) {
         SCOPED_TRACE(fault.name);
         TempFolder folder;
@@ -73,16 +93,16 @@ TEST(FailingDisk, SampleFileKeepsItsContentsAndTheLibraryItsChange) {
             const std::string *label = library.LabelOf("0ff$1$0.0.8$8");
             return label != nullptr && library.Rows().front().glyphText == "0ff$1$0.0.8$8" ? 0 : 1;
         });
-        ++g_trials;
         EXPECT_EQ(result, 0);
         const bool whole = ReadFileBytes(path) == before;
-        if (!whole) ++g_lost;
+        tally.Count(whole);
         EXPECT_TRUE(whole);
         EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"samples.txt"});
     }
 }
 
 TEST(FailingDisk, SettingsFileKeepsItsContentsAndTheTableItsChange) {
+    LossTally tally("settings file");
     for (const DiskFault &fault : DiskFaults()) {
         SCOPED_TRACE(fault.name);
         TempFolder folder;
@@ -101,16 +121,16 @@ TEST(FailingDisk, SettingsFileKeepsItsContentsAndTheTableItsChange) {
             SetConfigString("sample_path", std::string(3000, 'p'));
             return GetConfigString("sample_path", value) == 0 && value.size() == 3000 ? 0 : 1;
         });
-        ++g_trials;
         EXPECT_EQ(result, 0);
         const bool whole = ReadFileBytes(path) == before;
-        if (!whole) ++g_lost;
+        tally.Count(whole);
         EXPECT_TRUE(whole);
         EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"markquill.cfg"});
     }
 }
 
 TEST(FailingDisk, ArgsFileKeepsItsContents) {
+    LossTally tally("ocrargs");
     // The file is 40 bytes: the disk fills up before or inside it.
     const std::vector<DiskFault> faults = {
         {"disk full at once", {0, false}, false},
@@ -132,10 +152,9 @@ TEST(FailingDisk, ArgsFileKeepsItsContents) {
             changed.padding = 12;
             return WriteArgsFile(path, changed) ? 1 : 0;  // the save must report failure
         });
-        ++g_trials;
         EXPECT_EQ(result, 0);
         const bool whole = ReadFileBytes(path) == before;
-        if (!whole) ++g_lost;
+        tally.Count(whole);
         EXPECT_TRUE(whole);
         ArgsPositions read;
         EXPECT_TRUE(ReadArgsFile(path, read));
@@ -147,6 +166,7 @@ TEST(FailingDisk, ArgsFileKeepsItsContents) {
 // The trained file copied to the destination the user chose: an earlier file
 // there stays whole when the copy fails, and the copy reports the failure.
 TEST(FailingDisk, DestinationKeepsTheEarlierTrainedFile) {
+    LossTally tally("destination");
     for (const DiskFault &fault : DiskFaults()) {
         SCOPED_TRACE(fault.name);
         TempFolder workspace;
@@ -160,17 +180,12 @@ TEST(FailingDisk, DestinationKeepsTheEarlierTrainedFile) {
 
         const int result = SaveUnderFault(
             fault, folder, [&] { return CopyFileReplacing(trained, destination) ? 1 : 0; });
-        ++g_trials;
         EXPECT_EQ(result, 0);
         const bool whole = ReadFileBytes(destination) == std::string(50000, 'e');
-        if (!whole) ++g_lost;
+        tally.Count(whole);
         EXPECT_TRUE(whole);
         EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"mine.traineddata"});
     }
-}
-
-TEST(FailingDisk, Summary) {
-    std::printf("failing disk saves: %d trials, %d files lost\n", g_trials, g_lost);
 }
 
 }  // namespace
