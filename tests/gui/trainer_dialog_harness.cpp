@@ -1,17 +1,16 @@
 #include "trainer_dialog_harness.h"
 
 #include <unistd.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
 
 #include <string>
 
 #include "app_paths.h"
 #include "config_file.h"
 #include "dialog_template.h"
-
-#include <wx/choice.h>
-#include <wx/listctrl.h>
-#include <wx/slider.h>
-#include <wx/textctrl.h>
 
 wxString AnsweredDialog::Text(int id) const {
     return static_cast<wxTextCtrl *>(Control(id))->GetValue();
@@ -44,9 +43,9 @@ void Choose(AnsweredDialog &dialog, GuiDriver &driver, int button,
 
 void DialogFolderTest::SetUp() {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::filesystem::temp_directory_path() /
-             ("qm_gui_" + std::to_string(::getpid()) + "_" + test->test_suite_name() + "_" +
-              test->name());
+    folder =
+        std::filesystem::temp_directory_path() / ("qm_gui_" + std::to_string(::getpid()) + "_" +
+                                                  test->test_suite_name() + "_" + test->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     InitEnvironmentFor(folder.wstring());
@@ -54,4 +53,6 @@ void DialogFolderTest::SetUp() {
     g_configTable.clear();
 }
 
-void DialogFolderTest::TearDown() { std::filesystem::remove_all(folder); }
+void DialogFolderTest::TearDown() {
+    std::filesystem::remove_all(folder);
+}

@@ -1,7 +1,6 @@
 // A real training started from the trainer dialog: clicks on the buttons,
 // the job's progress, log and done message arriving as queued events.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
 
@@ -92,7 +91,16 @@ TEST(TrainingFromTheDialog, StartButtonRunsTheJobAndShowsItsEnd) {
 // A first tool of the chain that crashes, floods or hangs: the dialog gets its
 // start button back with the failure shown, a bounded log, an empty workspace
 // and the trained file of an earlier job untouched.
-TEST(TrainingFromTheDialog, FailingToolGivesTheButtonBack) {
+class FailingToolFromTheDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        SetToolTrace(false);
+        SetToolTimeLimitMs(3000);  // a hanging tool is ended after three seconds
+    }
+    void TearDown() override { SetToolTimeLimitMs(30u * 60u * 1000u); }
+};
+
+TEST_F(FailingToolFromTheDialog, GivesTheButtonBack) {
     const struct {
         const char *name;
         const char *script;
@@ -101,15 +109,10 @@ TEST(TrainingFromTheDialog, FailingToolGivesTheButtonBack) {
         {"floods 40 MB", "head -c 40000000 /dev/zero | tr '\\0' 'x'\n"},
         {"hangs", "exec sleep 600\n"},
     };
-    SetToolTrace(false);
-    SetToolTimeLimitMs(3000);
     for (const auto &tool : tools) {
         SCOPED_TRACE(tool.name);
         ProgramFolder folder;
-        const std::string script = folder.Path() + "bin/tesseract";
-        fs::remove(script);
-        std::ofstream(script) << "#!/bin/sh\n" << tool.script;
-        chmod(script.c_str(), 0755);
+        folder.UseScript("tesseract", tool.script);
         const std::string samples = folder.Path() + "samples.txt";
         ASSERT_TRUE(WriteSampleFile(samples, RenderSamples("AB", TwoFonts())));
         const std::string dict = folder.Path() + "earlier";
@@ -124,5 +127,4 @@ TEST(TrainingFromTheDialog, FailingToolGivesTheButtonBack) {
         EXPECT_TRUE(folder.TmpEntries().empty());
         EXPECT_EQ(Contents(dict + ".traineddata"), "earlier training");
     }
-    SetToolTimeLimitMs(30u * 60u * 1000u);
 }

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "capture_view.h"
-#include "snap_clip_wnd.h"
 #include "ocr_args.h"
 #include "recognition_run.h"
+#include "snap_clip_wnd.h"
 #include "tester_dialog.h"
 #include "tester_ids.h"
 

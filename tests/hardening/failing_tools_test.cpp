@@ -2,7 +2,6 @@
 // program of both chains: the job still ends with exactly one done message,
 // the workspace is empty, and the output handed to the dialog stays bounded.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -55,14 +54,6 @@ const std::vector<Place> &Places() {
     return places;
 }
 
-void PutScript(const ProgramFolder &folder, const std::string &tool, const std::string &body) {
-    const std::string path = folder.Path() + "bin/" + tool;
-    std::error_code ec;
-    fs::remove(path, ec);
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    chmod(path.c_str(), 0755);
-}
-
 class FailingTools : public testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +71,7 @@ TEST_F(FailingTools, JobEndsWithAnEmptyWorkspaceAndBoundedOutput) {
             SCOPED_TRACE(std::string(place.mode == 0 ? "legacy " : "LSTM ") + place.tool + " " +
                          behaviour.name);
             ProgramFolder folder;
-            PutScript(folder, place.tool, behaviour.script);
+            folder.UseScript(place.tool, behaviour.script);
             // A trained file from an earlier job lies at the destination.
             const std::string destination = folder.Path() + "earlier.traineddata";
             std::ofstream(destination) << "earlier training";

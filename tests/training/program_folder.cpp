@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app_paths.h"
 #include "text_convert.h"
@@ -39,6 +41,14 @@ void ProgramFolder::UseFake(const std::string &tool) const {
     std::error_code ec;
     fs::remove(m_path + "bin/" + tool, ec);
     fs::create_symlink(FAKE_TOOL, m_path + "bin/" + tool);
+}
+
+void ProgramFolder::UseScript(const std::string &tool, const std::string &body) const {
+    const std::string path = m_path + "bin/" + tool;
+    std::error_code ec;
+    fs::remove(path, ec);
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    chmod(path.c_str(), 0755);
 }
 
 std::vector<std::string> ProgramFolder::TmpEntries() const {

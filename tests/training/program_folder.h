@@ -23,6 +23,8 @@ public:
     std::string Tmp() const { return m_path + "tmp"; }
     // Puts the stand-in tool in the place of a training program.
     void UseFake(const std::string &tool) const;
+    // Puts a shell script with body in the place of a training program.
+    void UseScript(const std::string &tool, const std::string &body) const;
     // Names of the entries of the workspace folder.
     std::vector<std::string> TmpEntries() const;
 
