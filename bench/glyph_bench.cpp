@@ -4,9 +4,11 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "glyph_segmentation.h"
-#include "glyph_text.h"
-#include "picture_model.h"
+#include "imaging/glyph_segmentation.h"
+#include "imaging/glyph_text.h"
+#include "imaging/picture_model.h"
+
+using namespace qm::imaging;
 
 namespace {
 

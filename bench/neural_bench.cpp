@@ -9,9 +9,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 
+#include "bench/neural_screens.h"
 #include "lexicore.h"
-#include "neural_screens.h"
-#include "rendered_screen.h"
+#include "tests/support/rendered_screen.h"
 
 namespace {
 

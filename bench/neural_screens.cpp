@@ -1,8 +1,8 @@
-#include "neural_screens.h"
+#include "bench/neural_screens.h"
 
 #include <algorithm>
 
-#include "rendered_screen.h"
+#include "tests/support/rendered_screen.h"
 
 namespace {
 

@@ -9,8 +9,11 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
-#include "app_paths.h"
-#include "test_run.h"
+#include "testing/test_run.h"
+#include "trainer/app_paths.h"
+
+using namespace qm::trainer;
+using namespace qm::testing;
 
 namespace fs = std::filesystem;
 
@@ -75,7 +78,7 @@ std::unique_ptr<TestJob> Job(const Workspace &w, const fs::path &dict, int findC
     job->mask.assign(w.mask.data, w.mask.data + w.mask.total());
     job->width = kViewWidth;
     job->height = kViewHeight;
-    job->hwnd = std::move(sink);
+    job->receiver = std::move(sink);
     return job;
 }
 

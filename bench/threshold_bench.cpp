@@ -14,11 +14,12 @@ cv::Mat Picture(int width, int height) {
 }
 
 void Engine(benchmark::State &state) {
-    const cv::Mat rgbx = Picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const cv::Mat rgbx =
+        Picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     LcMatrix *matrix = newMat(rgbx.data, rgbx.cols, rgbx.rows, static_cast<int>(rgbx.step), 4);
     for (auto _ : state) {
-        unsigned char *out = thresoldImage(static_cast<int>(state.range(2)), matrix, 150, 255,
-                                           rgbx.cols, rgbx.rows);
+        unsigned char *out =
+            thresoldImage(static_cast<int>(state.range(2)), matrix, 150, 255, rgbx.cols, rgbx.rows);
         benchmark::DoNotOptimize(out);
         ocFree(&out);
     }
@@ -27,7 +28,8 @@ void Engine(benchmark::State &state) {
 
 // The same work done by hand: grey conversion and threshold.
 void BareGreyAndThreshold(benchmark::State &state) {
-    const cv::Mat rgbx = Picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const cv::Mat rgbx =
+        Picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     cv::Mat grey, out;
     for (auto _ : state) {
         cv::cvtColor(rgbx, grey, cv::COLOR_RGBA2GRAY);
@@ -38,7 +40,8 @@ void BareGreyAndThreshold(benchmark::State &state) {
 
 // Threshold alone on an already grey picture.
 void BareThreshold(benchmark::State &state) {
-    const cv::Mat rgbx = Picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const cv::Mat rgbx =
+        Picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     cv::Mat grey, out;
     cv::cvtColor(rgbx, grey, cv::COLOR_RGBA2GRAY);
     for (auto _ : state) {

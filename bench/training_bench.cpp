@@ -9,14 +9,17 @@
 #include <memory>
 #include <opencv2/imgproc.hpp>
 
-#include "glyph_render.h"
 #include "lexicore.h"
-#include "lstm_chain.h"
-#include "program_folder.h"
-#include "tool_runner.h"
-#include "train_job.h"
-#include "train_page.h"
-#include "workspace.h"
+#include "tests/support/glyph_render.h"
+#include "tests/support/program_folder.h"
+#include "training/lstm_chain.h"
+#include "training/tool_runner.h"
+#include "training/train_job.h"
+#include "training/train_page.h"
+#include "training/workspace.h"
+
+using namespace qm::trainer;
+using namespace qm::training;
 
 namespace {
 
@@ -71,7 +74,7 @@ void LegacyJobAgainstShell(benchmark::State &state) {
     for (auto _ : state) {
         auto sink = std::make_shared<ResultSink>();
         auto job = std::make_unique<TrainJob>();
-        job->hwnd = sink;
+        job->receiver = sink;
         const std::string out = folder.Path() + "bench.traineddata";
         job->dictPath = std::wstring(out.begin(), out.end());
         job->trainPsm = kPsm;

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz_input.h"
-#include "ocr_args.h"
+#include "fuzz/fuzz_input.h"
+#include "vantor/ocr_args.h"
+
+using namespace qm::vantor;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);

@@ -5,9 +5,12 @@
 #include <numeric>
 #include <string>
 
-#include "fuzz_input.h"
-#include "glyph_text.h"
-#include "sample_library.h"
+#include "fuzz/fuzz_input.h"
+#include "imaging/glyph_text.h"
+#include "trainer/sample_library.h"
+
+using namespace qm::imaging;
+using namespace qm::trainer;
 
 namespace {
 

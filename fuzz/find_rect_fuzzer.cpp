@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/mask_checks.h"
 #include "lexicore.h"
-#include "mask_checks.h"
+
+using namespace qm::imaging;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzInput input(data, size);

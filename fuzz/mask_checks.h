@@ -3,9 +3,11 @@
 
 #include <vector>
 
-#include "fuzz_input.h"
-#include "glyph_box.h"
-#include "glyph_text.h"
+#include "fuzz/fuzz_input.h"
+#include "imaging/glyph_box.h"
+#include "imaging/glyph_text.h"
+
+using namespace qm::imaging;
 
 // The extent lies in the mask and its edges touch foreground. The projection
 // split fits rows last, so only its top and bottom are tight: its columns are

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "config_file.h"
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
+#include "trainer/config_file.h"
+
+using namespace qm::trainer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_input.h"
-#include "sample_library.h"
+#include "fuzz/fuzz_input.h"
+#include "trainer/sample_library.h"
+
+using namespace qm::trainer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);

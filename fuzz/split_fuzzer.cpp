@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz_input.h"
-#include "glyph_segmentation.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/mask_checks.h"
+#include "imaging/glyph_segmentation.h"
 #include "lexicore.h"
-#include "mask_checks.h"
+
+using namespace qm::imaging;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzInput input(data, size);

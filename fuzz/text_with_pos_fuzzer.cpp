@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "lexicore.h"
 
 namespace {

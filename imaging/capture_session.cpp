@@ -1,9 +1,11 @@
-#include "capture_session.h"
+#include "imaging/capture_session.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace qm::imaging {
 
 CaptureSession::CaptureSession(RectTracker &tracker) : m_tracker(tracker) {
     m_tracker.m_pointSink = &m_cursor;
@@ -202,3 +204,5 @@ std::vector<PanelText> CaptureSession::Compose(const RgbImage &snapshot, RgbImag
     FillRect(frame, {m_magnifier.left, cy - 1, m_magnifier.right, cy + 1}, 0, 0, 0);
     return texts;
 }
+
+}  // namespace qm::imaging

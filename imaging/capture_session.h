@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "pixel_rect.h"
-#include "rect_tracker.h"
-#include "rgb_image.h"
+#include "imaging/pixel_rect.h"
+#include "imaging/rect_tracker.h"
+#include "imaging/rgb_image.h"
+
+namespace qm::imaging {
 
 enum CaptureMode { kCaptureScreenshot = 0, kCaptureRange = 1 };
 
@@ -88,3 +90,5 @@ void FillRect(RgbImage &image, const PixelRect &area, unsigned char r, unsigned 
 void DrawTrackerPixels(RgbImage &image, const RectTracker &tracker);
 // Copies the w x h block at src (outside: black) into dst, each pixel a factor x factor block.
 void MagnifyBlock(RgbImage &image, PixelPoint src, int w, int h, PixelPoint dst, int factor);
+
+}  // namespace qm::imaging

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace qm::imaging {
+
 // Inclusive pixel rectangle of a glyph as a segmentation finds it.
 struct GlyphExtent {
     int left = 0;
@@ -38,3 +40,5 @@ inline GlyphBox BoxAroundExtent(const GlyphExtent &e, std::string text) {
     box.text = std::move(text);
     return box;
 }
+
+}  // namespace qm::imaging

@@ -1,13 +1,15 @@
-#include "glyph_segmentation.h"
+#include "imaging/glyph_segmentation.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
-#include "glyph_text.h"
+#include "imaging/glyph_text.h"
+#include "imaging/picture_model.h"
 #include "lexicore.h"
-#include "picture_model.h"
+
+namespace qm::imaging {
 
 void FindRuns(const int *counts, int n, int gap, std::vector<LineRun> &runs) {
     if (gap < 1) gap = 1;
@@ -158,3 +160,5 @@ int SplitByRegions(PictureModel &view) {
     }
     return 0;
 }
+
+}  // namespace qm::imaging

@@ -3,7 +3,9 @@
 
 #include <vector>
 
-#include "glyph_box.h"
+#include "imaging/glyph_box.h"
+
+namespace qm::imaging {
 
 class PictureModel;
 
@@ -36,3 +38,5 @@ int SplitByProjection(PictureModel &view, int rowGap, int colGap);
 // Replaces the view's boxes by the engine's region search over the mask of the
 // whole view. 0 when done; -1 without a binarised picture or mask.
 int SplitByRegions(PictureModel &view);
+
+}  // namespace qm::imaging

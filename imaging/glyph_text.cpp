@@ -1,9 +1,11 @@
-#include "glyph_text.h"
+#include "imaging/glyph_text.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string_view>
+
+namespace qm::imaging {
 
 namespace {
 
@@ -131,3 +133,5 @@ std::optional<GlyphMatrix> DecodeGlyphText(const std::string &text) {
     }
     return glyph;
 }
+
+}  // namespace qm::imaging

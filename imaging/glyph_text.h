@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace qm::imaging {
+
 // Limits beyond which a glyph text is refused rather than decoded: no real glyph
 // comes near them, and they keep a hostile text from allocating without bound.
 inline constexpr int kMaxGlyphWidth = 1 << 15;
@@ -39,3 +41,5 @@ std::optional<GlyphMatrix> DecodeGlyphText(const std::string &text);
 // The integer at the start of a text as the C conversion atoi reads it
 // (blanks, optional sign, digits), saturated at the int range instead of overflowing.
 int LeadingInt(std::string_view text);
+
+}  // namespace qm::imaging

@@ -1,7 +1,9 @@
-#include "picture_file.h"
+#include "imaging/picture_file.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+namespace qm::imaging {
 
 bool LoadPictureFile(const std::string &path, PicturePixels &out) {
     cv::Mat picture;
@@ -21,3 +23,5 @@ bool LoadPictureFile(const std::string &path, PicturePixels &out) {
     }
     return true;
 }
+
+}  // namespace qm::imaging

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace qm::imaging {
+
 struct PicturePixels {
     int width = 0;
     int height = 0;
@@ -13,3 +15,5 @@ struct PicturePixels {
 
 // Loads a picture file (narrow path). False when it cannot be read or decoded.
 bool LoadPictureFile(const std::string &path, PicturePixels &out);
+
+}  // namespace qm::imaging

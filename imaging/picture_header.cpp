@@ -1,9 +1,11 @@
-#include "picture_header.h"
+#include "imaging/picture_header.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+namespace qm::imaging {
 
 namespace {
 
@@ -51,3 +53,5 @@ bool PictureDimensions(const std::string &path, int &width, int &height) {
     }
     return false;
 }
+
+}  // namespace qm::imaging

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace qm::imaging {
+
 // Pictures beyond this many pixels are not loaded (a decode would need
 // several hundred megabytes for a view that shows a few hundred kilobytes).
 inline constexpr long long kMaxPicturePixels = 50LL * 1000 * 1000;
@@ -17,3 +19,5 @@ inline bool PictureSizeAcceptable(int width, int height) {
     return width > 0 && height > 0 &&
            static_cast<long long>(width) * static_cast<long long>(height) <= kMaxPicturePixels;
 }
+
+}  // namespace qm::imaging

@@ -1,4 +1,4 @@
-#include "picture_model.h"
+#include "imaging/picture_model.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,6 +6,8 @@
 #include <new>
 
 #include "lexicore.h"
+
+namespace qm::imaging {
 
 PictureModel::~PictureModel() {
     ReleaseMatrix();
@@ -196,3 +198,5 @@ void PictureModel::ReplaceBoxes(std::vector<GlyphBox> boxes) {
     for (const GlyphBox &box : m_boxes)
         m_outlines.push_back(OutlineRect{box.x, box.y, box.width, box.height});
 }
+
+}  // namespace qm::imaging

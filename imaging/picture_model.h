@@ -7,9 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "glyph_box.h"
+#include "imaging/glyph_box.h"
 
 struct LcMatrix;
+
+namespace qm::imaging {
 
 // A rectangle in view pixels: left and top inclusive, right and bottom exclusive.
 struct ViewRect {
@@ -162,3 +164,5 @@ private:
     int m_offsetX = 0;
     int m_offsetY = 0;
 };
+
+}  // namespace qm::imaging

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace qm::imaging {
+
 struct PixelPoint {
     int x = 0;
     int y = 0;
@@ -33,3 +35,5 @@ struct PixelRect {
     }
     bool operator!=(const PixelRect &o) const { return !(*this == o); }
 };
+
+}  // namespace qm::imaging

@@ -1,7 +1,9 @@
-#include "rect_tracker.h"
+#include "imaging/rect_tracker.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace qm::imaging {
 
 TrackerEdges EdgesMovedBy(int hit) {
     switch (hit) {
@@ -201,3 +203,5 @@ TrackerCursor CursorForHit(int hit) {
             return kCursorNone;
     }
 }
+
+}  // namespace qm::imaging

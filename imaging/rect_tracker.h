@@ -3,7 +3,9 @@
 // the modal drag loop live in CXRectTracker (imaging_ui).
 #pragma once
 
-#include "pixel_rect.h"
+#include "imaging/pixel_rect.h"
+
+namespace qm::imaging {
 
 // Hit codes: handles 0-7, inside 8, nothing -1.
 enum TrackerHit {
@@ -79,3 +81,5 @@ enum TrackerCursor {
 };
 // The sizing cursor for a hit code; each direction has its own.
 TrackerCursor CursorForHit(int hit);
+
+}  // namespace qm::imaging

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qm::imaging {
+
 struct RgbImage {
     int width = 0;
     int height = 0;
@@ -29,3 +31,5 @@ struct RgbImage {
                                 3;
     }
 };
+
+}  // namespace qm::imaging

@@ -2,8 +2,10 @@
 // and keeping the pointer inside an area while a capture runs.
 #pragma once
 
-#include "pixel_rect.h"
-#include "rgb_image.h"
+#include "imaging/pixel_rect.h"
+#include "imaging/rgb_image.h"
+
+namespace qm::imaging {
 
 // Size of the primary screen; false when no display can be reached.
 bool PrimaryScreenSize(int &width, int &height);
@@ -18,3 +20,5 @@ void ConfinePointer(const PixelRect &area);
 void ReleasePointer();
 // Clamps p into the confining area, moving the pointer there if it was outside.
 void KeepPointerInside(PixelPoint &p);
+
+}  // namespace qm::imaging

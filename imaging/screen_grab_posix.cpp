@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "screen_grab.h"
+#include "imaging/screen_grab.h"
+
+namespace qm::imaging {
 
 namespace {
 
@@ -116,3 +118,5 @@ void KeepPointerInside(PixelPoint &p) {
         XFlush(display);
     }
 }
+
+}  // namespace qm::imaging

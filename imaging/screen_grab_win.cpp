@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "screen_grab.h"
+#include "imaging/screen_grab.h"
+
+namespace qm::imaging {
 
 bool PrimaryScreenSize(int &width, int &height) {
     width = GetSystemMetrics(SM_CXSCREEN);
@@ -58,3 +60,5 @@ void ReleasePointer() {
 }
 
 void KeepPointerInside(PixelPoint &) {}
+
+}  // namespace qm::imaging

@@ -1,6 +1,8 @@
 // The binarisation methods of the method list and their threshold-type codes.
 #pragma once
 
+namespace qm::imaging {
+
 inline constexpr int kThreshTypeCount = 8;
 inline constexpr int kDefaultThreshIndex = 6;  // THRESH_OTSU
 
@@ -17,3 +19,5 @@ inline constexpr int ValidThreshIndex(int index) {
 inline constexpr int ThreshTypeForIndex(int index) {
     return kThreshTypes[ValidThreshIndex(index)];
 }
+
+}  // namespace qm::imaging

@@ -1,7 +1,9 @@
 // The paint of the view without a window: canvas, outlines, magnification.
 #include <algorithm>
 
-#include "picture_model.h"
+#include "imaging/picture_model.h"
+
+namespace qm::imaging {
 
 namespace {
 
@@ -79,3 +81,5 @@ void PictureModel::ComposeView(std::vector<unsigned char> &out) const {
         }
     }
 }
+
+}  // namespace qm::imaging

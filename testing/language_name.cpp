@@ -1,4 +1,6 @@
-#include "language_name.h"
+#include "testing/language_name.h"
+
+namespace qm::testing {
 
 std::string FileNameOf(const std::string &path) {
     const size_t slash = path.find_last_of("\\/");
@@ -11,3 +13,5 @@ std::string LanguageFromDictPath(const std::string &dictPath) {
     if (dot == std::string::npos || dot == 0) return name;
     return name.substr(0, dot);
 }
+
+}  // namespace qm::testing

@@ -1,6 +1,8 @@
-#include "lua_literal.h"
+#include "testing/lua_literal.h"
 
 #include <cstdio>
+
+namespace qm::testing {
 
 std::string EscapeLuaString(const std::string &text) {
     std::string out;
@@ -36,3 +38,5 @@ std::string EscapeLuaString(const std::string &text) {
     }
     return out;
 }
+
+}  // namespace qm::testing

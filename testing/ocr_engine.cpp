@@ -1,7 +1,11 @@
-#include "ocr_engine.h"
+#include "testing/ocr_engine.h"
+
+namespace qm::testing {
 
 const OcrEngine &LexicoreEngine() {
     static const OcrEngine engine{::createOcr,          ::setOcrVariable, ::getTextExTest,
                                   ::getTextWithPosTest, ::ocFree,         ::releaseOcr};
     return engine;
 }
+
+}  // namespace qm::testing

@@ -5,6 +5,8 @@
 
 #include "lexicore.h"
 
+namespace qm::testing {
+
 struct OcrEngine {
     std::function<LcOcr *(const char *dataFolder, const char *language, int psm, int oem)>
         createOcr;
@@ -21,3 +23,5 @@ struct OcrEngine {
 
 // The functions of lexicore itself.
 const OcrEngine &LexicoreEngine();
+
+}  // namespace qm::testing

@@ -1,13 +1,15 @@
-#include "recognize_picture.h"
+#include "testing/recognize_picture.h"
 
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "picture_file.h"
-#include "snippet.h"
-#include "test_run.h"
-#include "test_start.h"
+#include "imaging/picture_file.h"
+#include "testing/snippet.h"
+#include "testing/test_run.h"
+#include "testing/test_start.h"
+
+namespace qm::testing {
 
 namespace {
 
@@ -32,13 +34,14 @@ TestControls ControlsOf(const RecognizeRequest &request) {
 
 RecognizeStatus RecognizePicture(const RecognizeRequest &request, std::string &text) {
     if (request.dictPath.empty()) return RecognizeStatus::NoDictionary;
-    PicturePixels picture;
-    if (!LoadPictureFile(request.imagePath, picture)) return RecognizeStatus::UnreadablePicture;
-    PictureModel view;
+    imaging::PicturePixels picture;
+    if (!imaging::LoadPictureFile(request.imagePath, picture))
+        return RecognizeStatus::UnreadablePicture;
+    imaging::PictureModel view;
     view.SetClientSize(request.viewWidth > 0 ? request.viewWidth : picture.width,
                        request.viewHeight > 0 ? request.viewHeight : picture.height);
     view.SetImage(picture.bgrx.data(), picture.width, picture.height, picture.Stride());
-    view.Binarize(request.threshold, request.maximum, ThreshTypeForIndex(request.method));
+    view.Binarize(request.threshold, request.maximum, imaging::ThreshTypeForIndex(request.method));
 
     auto sink = std::make_shared<KeepingSink>();
     std::unique_ptr<TestJob> job;
@@ -71,3 +74,5 @@ std::string SnippetForRequest(const RecognizeRequest &request) {
     controls.maximum = request.maximum;
     return FormatSnippet(lastTest, controls);
 }
+
+}  // namespace qm::testing

@@ -4,20 +4,22 @@
 
 #include <string>
 
-#include "picture_model.h"
-#include "threshold_types.h"
+#include "imaging/picture_model.h"
+#include "imaging/threshold_types.h"
+
+namespace qm::testing {
 
 struct RecognizeRequest {
-    std::string dictPath;   // font library, narrow ANSI
-    std::string imagePath;  // PNG or BMP
-    ViewRect range;         // all 0 = the whole view
-    int viewWidth = 0;      // the view's client size; 0 = the picture's size
+    std::string dictPath;     // font library, narrow ANSI
+    std::string imagePath;    // PNG or BMP
+    imaging::ViewRect range;  // all 0 = the whole view
+    int viewWidth = 0;        // the view's client size; 0 = the picture's size
     int viewHeight = 0;
     int psm = 6;
     int oem = 3;
     int level = 3;
     int findCmd = 0;
-    int method = kDefaultThreshIndex;  // index into the method list
+    int method = imaging::kDefaultThreshIndex;  // index into the method list
     int threshold = 150;
     int maximum = 255;
     std::string whitelist;
@@ -31,3 +33,5 @@ RecognizeStatus RecognizePicture(const RecognizeRequest &request, std::string &t
 
 // The Lua snippet for the request's settings, as the dialog writes it.
 std::string SnippetForRequest(const RecognizeRequest &request);
+
+}  // namespace qm::testing

@@ -1,10 +1,12 @@
-#include "snippet.h"
+#include "testing/snippet.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "language_name.h"
-#include "lua_literal.h"
+#include "testing/language_name.h"
+#include "testing/lua_literal.h"
+
+namespace qm::testing {
 
 namespace {
 
@@ -32,7 +34,7 @@ std::string Format(const char *format, Args... args) {
 std::string FormatSnippet(const TestJob &lastTest, const SnippetControls &controls) {
     // A quote or backslash in the file name would otherwise end or bend the literal.
     const std::string language = EscapeLuaString(LanguageFromDictPath(lastTest.dictPath));
-    const ViewRect &r = controls.range;
+    const imaging::ViewRect &r = controls.range;
     if (controls.findCmdSelection == 0)
         return Format(kTextExTemplate, language.c_str(), lastTest.psm, lastTest.oem, r.left, r.top,
                       r.right, r.bottom, controls.method, controls.threshold, controls.maximum);
@@ -40,3 +42,5 @@ std::string FormatSnippet(const TestJob &lastTest, const SnippetControls &contro
                   r.right, r.bottom, lastTest.level, controls.method, controls.threshold,
                   controls.maximum);
 }
+
+}  // namespace qm::testing

@@ -3,14 +3,16 @@
 
 #include <string>
 
-#include "picture_model.h"
-#include "test_job.h"
+#include "imaging/picture_model.h"
+#include "testing/test_job.h"
+
+namespace qm::testing {
 
 // Dialog state read when the snippet is written; the rest comes from the
 // latest test.
 struct SnippetControls {
-    int findCmdSelection = 0;  // list 1027; anything but 0 (also "none") means ocrTextExJ
-    ViewRect range;            // current test range
+    int findCmdSelection = 0;  // the command list; anything but 0 (also "none") means ocrTextExJ
+    imaging::ViewRect range;   // current test range
     int method = 0;            // index of the binarisation method
     int threshold = 0;
     int maximum = 0;
@@ -18,3 +20,5 @@ struct SnippetControls {
 
 // Narrow ANSI text with "\r\n" line breaks.
 std::string FormatSnippet(const TestJob &lastTest, const SnippetControls &controls);
+
+}  // namespace qm::testing

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace qm::testing {
+
 // Receives WM_OCR_RESULT. The call is "sent": it returns only once the
 // receiver has handled the text, which it takes over (null = no result).
 class OcrResultSink {
@@ -26,7 +28,7 @@ struct TestJob {
     int32_t height = 0;
     // Receiver of WM_OCR_RESULT; shared, so that it outlives a dialog that
     // closes while the test runs.
-    std::shared_ptr<OcrResultSink> hwnd;
+    std::shared_ptr<OcrResultSink> receiver;
 };
 
 // The dialog's copy of a job: the settings without the mask, which only the
@@ -41,6 +43,8 @@ inline TestJob SettingsOf(const TestJob &job) {
     copy.whitelist = job.whitelist;
     copy.width = job.width;
     copy.height = job.height;
-    copy.hwnd = job.hwnd;
+    copy.receiver = job.receiver;
     return copy;
 }
+
+}  // namespace qm::testing

@@ -1,4 +1,4 @@
-#include "test_run.h"
+#include "testing/test_run.h"
 
 #include <filesystem>
 #include <string>
@@ -6,10 +6,12 @@
 #include <thread>
 #include <utility>
 
-#include "app_paths.h"
-#include "language_name.h"
-#include "platform_env.h"
-#include "text_convert.h"
+#include "base/platform_env.h"
+#include "base/text_convert.h"
+#include "testing/language_name.h"
+#include "trainer/app_paths.h"
+
+namespace qm::testing {
 
 namespace fs = std::filesystem;
 
@@ -18,7 +20,7 @@ namespace {
 // Narrow paths are the code-page form on every platform, which is what
 // std::filesystem expects of char paths.
 fs::path NarrowPath(const std::wstring &path) {
-    return fs::path(WideToAnsi(path));
+    return fs::path(base::WideToAnsi(path));
 }
 
 // The test copy must never be the font library itself (a destination inside
@@ -33,11 +35,12 @@ bool IsSeparateCopy(const fs::path &dict, const fs::path &copy, const std::strin
 
 std::unique_ptr<std::string> Recognize(const TestJob &job, const OcrEngine &engine,
                                        const std::string &language) {
-    LcOcr *handle =
-        engine.createOcr(WideToAnsi(g_tessdataDir).c_str(), language.c_str(), job.psm, job.oem);
+    LcOcr *handle = engine.createOcr(base::WideToAnsi(trainer::g_tessdataDir).c_str(),
+                                     language.c_str(), job.psm, job.oem);
     if (handle == nullptr) return nullptr;
     if (!job.whitelist.empty())
-        engine.setOcrVariable(handle, "tessedit_char_whitelist", AnsiToUtf8(job.whitelist).c_str());
+        engine.setOcrVariable(handle, "tessedit_char_whitelist",
+                              base::AnsiToUtf8(job.whitelist).c_str());
     char *text = nullptr;
     if (job.findCmd == 0)
         text = engine.getTextExTest(handle, job.mask.data(), 0, 0, job.width, job.height);
@@ -46,7 +49,7 @@ std::unique_ptr<std::string> Recognize(const TestJob &job, const OcrEngine &engi
                                          job.height);
     std::unique_ptr<std::string> result;
     if (text != nullptr) {
-        result = std::make_unique<std::string>(Utf8ToAnsi(text));
+        result = std::make_unique<std::string>(base::Utf8ToAnsi(text));
         engine.ocFree(&text);
     }
     engine.releaseOcr(handle);
@@ -57,9 +60,9 @@ std::unique_ptr<std::string> Recognize(const TestJob &job, const OcrEngine &engi
 
 void RunTestJob(std::unique_ptr<TestJob> job, const OcrEngine &engine) {
     const std::string fileName = FileNameOf(job->dictPath);
-    const fs::path copy =
-        NarrowPath(g_tessdataDir + platform::kPathSeparator + AnsiToWide(fileName));
-    const fs::path dict = NarrowPath(AnsiToWide(job->dictPath));
+    const fs::path copy = NarrowPath(trainer::g_tessdataDir + base::platform::kPathSeparator +
+                                     base::AnsiToWide(fileName));
+    const fs::path dict = NarrowPath(base::AnsiToWide(job->dictPath));
     const bool ownCopy = IsSeparateCopy(dict, copy, fileName);
     std::error_code ignored;
     if (ownCopy) {
@@ -71,7 +74,7 @@ void RunTestJob(std::unique_ptr<TestJob> job, const OcrEngine &engine) {
 
     std::vector<unsigned char>().swap(job->mask);
     if (ownCopy) fs::remove(copy, ignored);
-    if (job->hwnd) job->hwnd->SendOcrResult(std::move(result));
+    if (job->receiver) job->receiver->SendOcrResult(std::move(result));
     job.reset();
 }
 
@@ -83,3 +86,5 @@ bool StartTestWorker(std::unique_ptr<TestJob> job) {
         return false;
     }
 }
+
+}  // namespace qm::testing

@@ -3,14 +3,18 @@
 
 #include <memory>
 
-#include "ocr_engine.h"
-#include "test_job.h"
+#include "testing/ocr_engine.h"
+#include "testing/test_job.h"
+
+namespace qm::testing {
 
 // Recognises the job's mask with its font library and sends the result to
-// job->hwnd. Uses a copy of the library in g_tessdataDir, removed again on
+// job->receiver. Uses a copy of the library in g_tessdataDir, removed again on
 // every path. Owns and deletes the job.
 void RunTestJob(std::unique_ptr<TestJob> job, const OcrEngine &engine = LexicoreEngine());
 
 // Runs RunTestJob on a new detached thread. false: no thread could be
 // started; the job is dropped and no result will come.
 bool StartTestWorker(std::unique_ptr<TestJob> job);
+
+}  // namespace qm::testing

@@ -1,12 +1,14 @@
-#include "test_start.h"
+#include "testing/test_start.h"
 
 #include <utility>
 
-TestStart PrepareTestJob(const TestControls &controls, const ViewRect &storedRange,
-                         const PictureModel &view, std::shared_ptr<OcrResultSink> receiver,
+namespace qm::testing {
+
+TestStart PrepareTestJob(const TestControls &controls, const imaging::ViewRect &storedRange,
+                         const imaging::PictureModel &view, std::shared_ptr<OcrResultSink> receiver,
                          std::unique_ptr<TestJob> &job, std::optional<TestJob> &lastTest) {
     if (controls.dictPath.empty()) return TestStart::NoDictionary;
-    ViewRect area = storedRange;
+    imaging::ViewRect area = storedRange;
     std::optional<std::vector<unsigned char>> mask = view.ExtractMask(area);
     if (!mask) return TestStart::NoPicture;
 
@@ -20,8 +22,10 @@ TestStart PrepareTestJob(const TestControls &controls, const ViewRect &storedRan
     next->mask = std::move(*mask);
     next->width = area.right - area.left;
     next->height = area.bottom - area.top;
-    next->hwnd = std::move(receiver);
+    next->receiver = std::move(receiver);
     lastTest = SettingsOf(*next);
     job = std::move(next);
     return TestStart::Ready;
 }
+
+}  // namespace qm::testing

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+namespace qm::trainer {
+
 // Set once by InitEnvironment before any window exists; read-only afterwards.
 extern std::wstring g_appDir;       // program folder, ends with the separator
 extern std::wstring g_configPath;   // g_appDir + "markquill.cfg"
@@ -22,3 +24,5 @@ void InitEnvironmentFor(const std::wstring &programFolder);
 // Appends the search-path separator and folder to the search path variable;
 // an absent variable counts as empty. Returns whether the variable was set.
 bool AppendToPath(const std::wstring &folder);
+
+}  // namespace qm::trainer

@@ -1,4 +1,4 @@
-#include "config_file.h"
+#include "trainer/config_file.h"
 
 #include <json/value.h>
 
@@ -7,11 +7,14 @@
 #include <exception>
 #include <filesystem>
 
-#include "app_paths.h"
-#include "atomic_file.h"
-#include "glyph_text.h"
-#include "json_text.h"
-#include "text_convert.h"
+#include "base/atomic_file.h"
+#include "base/json_text.h"
+#include "base/text_convert.h"
+#include "base/whole_file.h"
+#include "imaging/glyph_text.h"
+#include "trainer/app_paths.h"
+
+namespace qm::trainer {
 
 ConfigTable g_configTable;
 
@@ -75,33 +78,10 @@ bool MemberText(const Json::Value &value, std::string &out) {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string &path) {
-    // A folder opens for reading on POSIX and claims the largest size there is.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::string();
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::string();
-    std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-            try {
-                std::string buffer(static_cast<size_t>(size), '\0');
-                if (std::fread(buffer.data(), 1, buffer.size(), file) == buffer.size())
-                    text.assign(buffer.c_str());  // cut at the first zero byte
-            } catch (const std::exception &) {    // a size beyond memory
-                text.clear();
-            }
-        }
-    }
-    std::fclose(file);
-    return text;
-}
-
 size_t ParseConfigText(const std::string &text) {
     if (text.empty()) return g_configTable.size();
     Json::Value root;
-    if (!ParseJsonText(text, root) || !root.isObject()) return g_configTable.size();
+    if (!base::ParseJsonText(text, root) || !root.isObject()) return g_configTable.size();
     for (const std::string &name : root.getMemberNames()) {
         std::string value;
         if (MemberText(root[name], value)) g_configTable.emplace(name, value);
@@ -112,18 +92,18 @@ size_t ParseConfigText(const std::string &text) {
 std::string ConfigFileText(const ConfigTable &table) {
     Json::Value root(Json::objectValue);
     for (const auto &entry : table) root[entry.first] = entry.second;
-    return StyledJsonText(root);
+    return base::StyledJsonText(root);
 }
 
 void SaveConfigFile() {
     const std::string text = ConfigFileText(g_configTable);
-    const std::string path = WideToAnsi(g_configPath);
-    if (!text.empty() && !path.empty()) ReplaceFileContents(path, text);
+    const std::string path = base::WideToAnsi(g_configPath);
+    if (!text.empty() && !path.empty()) base::ReplaceFileContents(path, text);
 }
 
 int GetConfigString(const std::string &key, std::string &out) {
     std::lock_guard<std::mutex> lock(g_configLock);
-    if (g_configTable.empty()) ParseConfigText(ReadWholeFile(WideToAnsi(g_configPath)));
+    if (g_configTable.empty()) ParseConfigText(base::ReadWholeFile(base::WideToAnsi(g_configPath)));
     const auto found = g_configTable.find(key);
     if (found == g_configTable.end()) return -1;
     out = found->second;
@@ -133,7 +113,7 @@ int GetConfigString(const std::string &key, std::string &out) {
 int GetConfigInt(const std::string &key, int defaultValue) {
     std::string text;
     if (GetConfigString(key, text) != 0) return defaultValue;
-    return LeadingInt(text);
+    return imaging::LeadingInt(text);
 }
 
 int SetConfigString(const std::string &key, const std::string &value) {
@@ -146,3 +126,5 @@ int SetConfigString(const std::string &key, const std::string &value) {
 int SetConfigInt(const std::string &key, int value) {
     return SetConfigString(key, std::to_string(value));
 }
+
+}  // namespace qm::trainer

@@ -5,15 +5,13 @@
 #include <map>
 #include <string>
 
+namespace qm::trainer {
+
 using ConfigTable = std::map<std::string, std::string>;
 
 // Filled by the first lookup that finds a readable file, or by the first set;
 // guarded by g_configLock (app_paths.h).
 extern ConfigTable g_configTable;
-
-// Reads a whole file as bytes, cut at its first zero byte; empty when it is
-// missing, unreadable or shorter than its size claims.
-std::string ReadWholeFile(const std::string &path);
 
 // Fills g_configTable from a JSON text (an object; other roots hold no
 // settings), converting each member by its kind; entries present stay.
@@ -35,3 +33,5 @@ int GetConfigInt(const std::string &key, int defaultValue);
 // Set the entry and rewrite the whole file; 0 (a failed write keeps the table change).
 int SetConfigString(const std::string &key, const std::string &value);
 int SetConfigInt(const std::string &key, int value);
+
+}  // namespace qm::trainer

@@ -5,14 +5,16 @@
 #include <new>
 #include <stdexcept>
 
-#include "atomic_file.h"
-#include "json_text.h"
-#include "sample_library.h"
+#include "base/atomic_file.h"
+#include "base/json_text.h"
+#include "trainer/sample_library.h"
+
+namespace qm::trainer {
 
 void ParseSampleFile(const std::string &text, SampleTable &table) {
     if (text.empty()) return;
     Json::Value root;
-    if (!ParseJsonText(text, root) || !root.isArray()) return;
+    if (!base::ParseJsonText(text, root) || !root.isArray()) return;
     const Json::ArrayIndex count = root.size();
     try {
         for (Json::ArrayIndex i = 0; i < count; ++i) {
@@ -37,13 +39,13 @@ std::string SampleFileText(const SampleTable &table) {
         sample["desc"] = entry.first;
         root.append(sample);
     }
-    return StyledJsonText(root);
+    return base::StyledJsonText(root);
 }
 
 bool WriteSampleFile(const std::string &path, const SampleTable &table) {
     const std::string text = SampleFileText(table);
     if (text.empty() || path.empty()) return false;
-    return ReplaceFileContents(path, text);
+    return base::ReplaceFileContents(path, text);
 }
 
 std::optional<PreviewPixels> GlyphMatrixToPixels(int height, int width,
@@ -75,7 +77,9 @@ std::optional<PreviewPixels> GlyphMatrixToPixels(int height, int width,
 }
 
 std::optional<PreviewPixels> GlyphPreviewPixels(const std::string &glyphText) {
-    const std::optional<GlyphMatrix> glyph = DecodeGlyphText(glyphText);
+    const std::optional<imaging::GlyphMatrix> glyph = imaging::DecodeGlyphText(glyphText);
     if (!glyph) return std::nullopt;
     return GlyphMatrixToPixels(glyph->height, glyph->width, glyph->pixels.data());
 }
+
+}  // namespace qm::trainer

@@ -1,11 +1,14 @@
 // The add, relabel and delete logic of the sample library list.
-#include "sample_library.h"
+#include "trainer/sample_library.h"
 
-#include "config_file.h"  // ReadWholeFile
+#include "base/whole_file.h"
+#include "trainer/config_file.h"  // ReadWholeFile
+
+namespace qm::trainer {
 
 bool SampleLibrary::Load() {
     if (m_path.empty()) return false;
-    const std::string text = ReadWholeFile(m_path);
+    const std::string text = base::ReadWholeFile(m_path);
     if (text.empty()) return false;
     m_rows.clear();
     m_samples.clear();
@@ -64,3 +67,5 @@ const char *SampleLibrary::MessageFor(AddResult result) {
             return nullptr;
     }
 }
+
+}  // namespace qm::trainer

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "glyph_text.h"  // DecodeGlyphText, GlyphMatrix
+#include "imaging/glyph_text.h"  // DecodeGlyphText, GlyphMatrix
+
+namespace qm::trainer {
 
 // Glyph text -> label, narrow (ANSI) text, ordered byte-wise by glyph text.
 using SampleTable = std::map<std::string, std::string>;
@@ -88,3 +90,5 @@ private:
     SampleTable m_samples;
     std::vector<SampleRow> m_rows;
 };
+
+}  // namespace qm::trainer

@@ -1,7 +1,9 @@
-#include "trainer_settings.h"
+#include "trainer/trainer_settings.h"
 
-#include "config_file.h"
-#include "threshold_types.h"
+#include "imaging/threshold_types.h"
+#include "trainer/config_file.h"
+
+namespace qm::trainer {
 
 namespace {
 
@@ -17,7 +19,8 @@ TrainerSettings LoadTrainerSettings() {
     if (s.splitRow <= 0) s.splitRow = 1;
     s.splitCol = GetConfigInt(kKeySplitCol, 1);
     if (s.splitCol <= 0) s.splitCol = 1;
-    s.binaryType = ValidThreshIndex(GetConfigInt(kKeyBinaryType, kDefaultThreshIndex));
+    s.binaryType =
+        imaging::ValidThreshIndex(GetConfigInt(kKeyBinaryType, imaging::kDefaultThreshIndex));
     GetConfigString(kKeySamplePath, s.samplePath);
     GetConfigString(kKeyDictPath, s.dictPath);
     s.thpos = InRangeOr(GetConfigInt(kKeyThpos, 150), 0, 255, 150);
@@ -44,3 +47,5 @@ void SaveTrainerSettings(const TrainerSettings &s) {
     SetConfigInt(kKeyOcrCmd, s.ocrCmd);
     SetConfigInt(kKeyEngine, s.engine);
 }
+
+}  // namespace qm::trainer

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace qm::trainer {
+
 inline constexpr const char *kKeySplitRow = "split_row";
 inline constexpr const char *kKeySplitCol = "split_col";
 inline constexpr const char *kKeyBinaryType = "binary_type";
@@ -38,3 +40,5 @@ TrainerSettings LoadTrainerSettings();
 // Writes the settings back in the dialog's closing order; an empty path is
 // not written.
 void SaveTrainerSettings(const TrainerSettings &settings);
+
+}  // namespace qm::trainer

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace qm::training {
+
 // Reads fixed-size values from a byte buffer; every read past the end fails
 // and leaves the reader failed, so a parse can check once at the end.
 class ByteReader {
@@ -87,3 +89,5 @@ public:
 private:
     std::vector<uint8_t> out_;
 };
+
+}  // namespace qm::training

@@ -1,9 +1,11 @@
-#include "legacy_chain.h"
+#include "training/legacy_chain.h"
 
 #include <cstdio>
 
-#include "tool_runner.h"
-#include "workspace.h"
+#include "training/tool_runner.h"
+#include "training/workspace.h"
+
+namespace qm::training {
 
 ToolArguments LegacyTesseractArguments(int psm) {
     return ToolArguments::Format(
@@ -75,3 +77,5 @@ TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
     }
     return ExportTrainedFile(job);
 }
+
+}  // namespace qm::training

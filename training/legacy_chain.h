@@ -5,8 +5,10 @@
 
 #include <string>
 
-#include "tool_arguments.h"
-#include "train_job.h"
+#include "training/tool_arguments.h"
+#include "training/train_job.h"
+
+namespace qm::training {
 
 // The argument texts of the chain's tool runs, in the platform's separators.
 ToolArguments LegacyTesseractArguments(int psm);
@@ -18,3 +20,5 @@ ToolArguments LegacyCombineArguments();
 // Runs the chain on the workspace the job has filled; returns 3, 4 or the
 // export step's result.
 TrainResult RunLegacyChain(const TrainJob &job, std::string &output);
+
+}  // namespace qm::training

@@ -1,12 +1,14 @@
-#include "lstm_chain.h"
+#include "training/lstm_chain.h"
 
 #include <algorithm>
 #include <sstream>
 #include <vector>
 
-#include "tool_runner.h"
-#include "traineddata_file.h"
-#include "workspace.h"
+#include "training/tool_runner.h"
+#include "training/traineddata_file.h"
+#include "training/workspace.h"
+
+namespace qm::training {
 
 ToolArguments LstmTesseractArguments(const std::string &lang, int psm) {
     return ToolArguments::Format(
@@ -116,7 +118,8 @@ bool LabelsFitBase(const TrainJob &job, std::string &output) {
 
 bool RunLstmTraining(const ToolArguments &arguments, std::string &output) {
     const uint32_t limitMs = std::min(kLstmTrainingTimeLimitMs, ToolTimeLimitMs());
-    const ToolRunReport report = RunToolReport(ToolPath("lstmtraining"), arguments, output, limitMs);
+    const ToolRunReport report =
+        RunToolReport(ToolPath("lstmtraining"), arguments, output, limitMs);
     if (!report.timedOut) return true;
     output += "lstmtraining was still running after " + std::to_string(limitMs / 60000) +
               " minutes and was ended.\n";
@@ -133,7 +136,8 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     const std::string trainingFile = TmpPath("tmp.font.exp0.lstmf");
     if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
 
-    RunTool(ToolPath("combine_tessdata"), LstmExtractArguments(job.lang), output, ToolTimeLimitMs());
+    RunTool(ToolPath("combine_tessdata"), LstmExtractArguments(job.lang), output,
+            ToolTimeLimitMs());
     if (!FileExists(TmpPath("tmp.lstm"))) return kTrainNoNetwork;
 
     WriteWholeFile(TmpPath("tmp.training_files.txt"), trainingFile);  // lstmtraining runs anyway
@@ -143,3 +147,5 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     if (!RunLstmTraining(LstmStopArguments(job.lang), output)) return kTrainNoTraineddata;
     return ExportTrainedFile(job);
 }
+
+}  // namespace qm::training

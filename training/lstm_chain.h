@@ -7,8 +7,10 @@
 #include <set>
 #include <string>
 
-#include "tool_arguments.h"
-#include "train_job.h"
+#include "training/tool_arguments.h"
+#include "training/train_job.h"
+
+namespace qm::training {
 
 // lstmtraining is ended after this long: with a sample it cannot use it may
 // loop for ever.
@@ -30,3 +32,5 @@ std::string UnencodableCharacters(const std::string &label,
 // Runs the chain on the workspace the job has filled; returns 3, 11, -1 or
 // the export step's result.
 TrainResult RunLstmChain(const TrainJob &job, std::string &output);
+
+}  // namespace qm::training

@@ -1,10 +1,12 @@
-#include "lstm_float_model.h"
+#include "training/lstm_float_model.h"
 
 #include <array>
 #include <cstring>
 
-#include "byte_stream.h"
-#include "traineddata_file.h"
+#include "training/byte_stream.h"
+#include "training/traineddata_file.h"
+
+namespace qm::training {
 
 namespace {
 
@@ -296,3 +298,5 @@ LstmConvertStatus ConvertTraineddataToFloat(const std::vector<uint8_t> &file,
     out = SerializeTraineddata(parts);
     return LstmConvertStatus::kConverted;
 }
+
+}  // namespace qm::training

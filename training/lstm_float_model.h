@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace qm::training {
+
 enum class LstmConvertStatus { kConverted, kAlreadyFloat, kBadModel };
 
 // Converts one serialised LSTM recogniser (the "lstm" component of a language
@@ -17,3 +19,5 @@ LstmConvertStatus ConvertLstmToFloat(const std::vector<uint8_t> &lstm, std::vect
 // The same for a whole .traineddata file; every other component is kept.
 LstmConvertStatus ConvertTraineddataToFloat(const std::vector<uint8_t> &file,
                                             std::vector<uint8_t> &out, std::string &error);
+
+}  // namespace qm::training

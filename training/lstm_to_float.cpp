@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "lstm_float_model.h"
-#include "traineddata_file.h"
+#include "training/lstm_float_model.h"
+#include "training/traineddata_file.h"
 
 namespace fs = std::filesystem;
 
@@ -39,26 +39,29 @@ int main(int argc, char **argv) {
     if (UpToDate(source, target)) return 0;
 
     std::vector<uint8_t> in;
-    if (!ReadBinaryFile(source.string(), in)) {
+    if (!qm::training::ReadBinaryFile(source.string(), in)) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
         return 1;
     }
     std::vector<uint8_t> out;
     std::string error;
-    const LstmConvertStatus status = ConvertTraineddataToFloat(in, out, error);
-    if (status == LstmConvertStatus::kBadModel) {
+    const qm::training::LstmConvertStatus status =
+        qm::training::ConvertTraineddataToFloat(in, out, error);
+    if (status == qm::training::LstmConvertStatus::kBadModel) {
         std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], error.c_str());
         return 1;
     }
     const fs::path temporary = target.string() + ".new";
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    if (!WriteBinaryFile(temporary.string(), out) || (fs::rename(temporary, target, ec), ec)) {
+    if (!qm::training::WriteBinaryFile(temporary.string(), out) ||
+        (fs::rename(temporary, target, ec), ec)) {
         fs::remove(temporary, ec);
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
         return 1;
     }
-    std::printf("%s: %s -> %s (%s)\n", argv[0], argv[1], argv[2],
-                status == LstmConvertStatus::kConverted ? "float network" : "already float");
+    std::printf(
+        "%s: %s -> %s (%s)\n", argv[0], argv[1], argv[2],
+        status == qm::training::LstmConvertStatus::kConverted ? "float network" : "already float");
     return 0;
 }

@@ -1,6 +1,8 @@
-#include "tool_arguments.h"
+#include "training/tool_arguments.h"
 
 #include <algorithm>
+
+namespace qm::training {
 
 ToolArguments ToolArguments::Format(const std::string &format,
                                     const std::vector<std::string> &fillers) {
@@ -60,3 +62,5 @@ ToolArguments ToolArguments::Limited(size_t bytes) const {
     }
     return result;
 }
+
+}  // namespace qm::training

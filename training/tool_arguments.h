@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace qm::training {
+
 class ToolArguments {
 public:
     ToolArguments() = default;
@@ -29,3 +31,5 @@ private:
     std::string text_;
     std::vector<std::pair<size_t, size_t>> spans_;  // each argument: begin, end in text_
 };
+
+}  // namespace qm::training

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "tool_arguments.h"
+#include "training/tool_arguments.h"
+
+namespace qm::training {
 
 namespace platform {
 
@@ -38,3 +40,5 @@ namespace platform {
 // Ending of a program file name (".exe" on Windows, nothing on POSIX).
 extern const char *const kProgramSuffix;
 }  // namespace platform
+
+}  // namespace qm::training

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <thread>
 
-#include "tool_process.h"
+#include "training/tool_process.h"
 
 extern char **environ;
+
+namespace qm::training {
 
 namespace platform {
 
@@ -155,3 +157,5 @@ ProcessOutcome RunProcess(const std::string &program, const ToolArguments &argum
 }
 
 }  // namespace platform
+
+}  // namespace qm::training

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-#include "tool_process.h"
+#include "training/tool_process.h"
+
+namespace qm::training {
 
 namespace platform {
 
@@ -116,3 +118,5 @@ ProcessOutcome RunProcess(const std::string &program, const ToolArguments &argum
 }
 
 }  // namespace platform
+
+}  // namespace qm::training

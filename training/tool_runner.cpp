@@ -1,10 +1,12 @@
-#include "tool_runner.h"
+#include "training/tool_runner.h"
 
 #include <atomic>
 #include <cstdio>
 
-#include "tool_process.h"
-#include "train_events.h"
+#include "training/tool_process.h"
+#include "training/train_events.h"
+
+namespace qm::training {
 
 namespace {
 
@@ -126,3 +128,5 @@ uint32_t ToolTimeLimitMs() {
 void SetToolTimeLimitMs(uint32_t limitMs) {
     g_toolTimeLimitMs.store(limitMs);
 }
+
+}  // namespace qm::training

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "tool_arguments.h"
+#include "training/tool_arguments.h"
+
+namespace qm::training {
 
 // Either value waits for the tool without a limit.
 constexpr uint32_t kToolNoTimeLimit = 0;
@@ -50,3 +52,5 @@ void SetToolTimeLimitMs(uint32_t limitMs);
 // The trace on standard output is on unless switched off (a terminal
 // program that shows the output itself switches it off).
 void SetToolTrace(bool enabled);
+
+}  // namespace qm::training

@@ -1,6 +1,8 @@
-#include "train_events.h"
+#include "training/train_events.h"
 
 #include <mutex>
+
+namespace qm::training {
 
 namespace {
 std::mutex g_mainWindowLock;
@@ -16,3 +18,5 @@ std::shared_ptr<ToolOutputSink> MainWindowSink() {
     std::lock_guard<std::mutex> lock(g_mainWindowLock);
     return g_mainWindow;
 }
+
+}  // namespace qm::training

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace qm::training {
+
 // The result code of a training job (see train_job.h for the values).
 using TrainResult = int32_t;
 
@@ -33,3 +35,5 @@ public:
 // none (the default) drops those messages.
 void SetMainWindowSink(std::shared_ptr<ToolOutputSink> sink);
 std::shared_ptr<ToolOutputSink> MainWindowSink();
+
+}  // namespace qm::training

@@ -1,4 +1,4 @@
-#include "train_job.h"
+#include "training/train_job.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,20 +7,22 @@
 #include <thread>
 #include <vector>
 
-#include "app_paths.h"
-#include "legacy_chain.h"
+#include "base/text_convert.h"
 #include "lexicore.h"
-#include "lstm_chain.h"
-#include "text_convert.h"
-#include "train_page.h"
-#include "workspace.h"
+#include "trainer/app_paths.h"
+#include "training/legacy_chain.h"
+#include "training/lstm_chain.h"
+#include "training/train_page.h"
+#include "training/workspace.h"
+
+namespace qm::training {
 
 namespace {
 
 constexpr auto kSettleTime = std::chrono::milliseconds(500);
 
 void PostProgress(const TrainJob &job, int percent) {
-    if (job.hwnd) job.hwnd->PostTrainProgress(percent);
+    if (job.receiver) job.receiver->PostTrainProgress(percent);
 }
 
 void ReportTooWide(const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
@@ -74,7 +76,8 @@ TrainResult BuildAndTrain(const TrainJob &job, std::string &output) {
 TrainResult ExportTrainedFile(const TrainJob &job) {
     const std::string trained = TmpPath("tmp.traineddata");
     if (!FileExists(trained)) return kTrainNoTraineddata;
-    return CopyFileReplacing(trained, WideToAnsi(job.dictPath)) ? kTrainDone : kTrainCopyFailed;
+    return CopyFileReplacing(trained, base::WideToAnsi(job.dictPath)) ? kTrainDone
+                                                                      : kTrainCopyFailed;
 }
 
 int RunTrainJob(TrainJob *record) {
@@ -90,11 +93,11 @@ int RunTrainJob(TrainJob *record) {
         output += std::string("The training stopped: ") + error.what() + "\n";
     }
     std::this_thread::sleep_for(kSettleTime);
-    DeleteFolderTree(WideToAnsi(g_tmpDir));
-    MakeFolder(WideToAnsi(g_tmpDir));
+    DeleteFolderTree(base::WideToAnsi(trainer::g_tmpDir));
+    MakeFolder(base::WideToAnsi(trainer::g_tmpDir));
     PostProgress(*job, 100);
     std::this_thread::sleep_for(kSettleTime);
-    if (job->hwnd) job->hwnd->PostTrainDone(result, output);
+    if (job->receiver) job->receiver->PostTrainDone(result, output);
     return 0;
 }
 
@@ -108,3 +111,5 @@ bool StartTrainJob(std::unique_ptr<TrainJob> job) {
     job.release();
     return true;
 }
+
+}  // namespace qm::training

@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "sample_library.h"
-#include "train_events.h"
+#include "trainer/sample_library.h"
+#include "training/train_events.h"
+
+namespace qm::training {
 
 // Values of TrainResult.
 constexpr TrainResult kTrainDone = 0;            // trained file copied to dictPath
@@ -25,12 +27,12 @@ constexpr TrainResult kTrainNoCheckpoint = -1;   // lstmtraining left no checkpo
 
 // The hand-over record of one job, filled by whoever starts it.
 struct TrainJob {
-    std::shared_ptr<TrainEventSink> hwnd;  // receives progress and the final result
-    std::wstring dictPath;                 // destination of the trained file
-    int32_t trainPsm = 8;                  // page segmentation mode of the tesseract run
-    std::string lang = "chi_sim";          // base model of the LSTM chain: "eng" or "chi_sim"
-    int32_t mode = 0;                      // 0 legacy chain, anything else the LSTM chain
-    SampleTable samples;                   // the job's own copy
+    std::shared_ptr<TrainEventSink> receiver;  // receives progress and the final result
+    std::wstring dictPath;                     // destination of the trained file
+    int32_t trainPsm = 8;                      // page segmentation mode of the tesseract run
+    std::string lang = "chi_sim";              // base model of the LSTM chain: "eng" or "chi_sim"
+    int32_t mode = 0;                          // 0 legacy chain, anything else the LSTM chain
+    trainer::SampleTable samples;              // the job's own copy
 };
 
 // The job's thread routine. Takes over the record and deletes it at the end;
@@ -45,3 +47,5 @@ bool StartTrainJob(std::unique_ptr<TrainJob> job);
 // The export step that ends both chains: copies the workspace's
 // tmp.traineddata to the job's destination.
 TrainResult ExportTrainedFile(const TrainJob &job);
+
+}  // namespace qm::training

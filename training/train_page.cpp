@@ -1,13 +1,15 @@
-#include "train_page.h"
+#include "training/train_page.h"
 
 #include <algorithm>
 
-#include "text_convert.h"
+#include "base/text_convert.h"
 
-std::vector<TrainGlyph> DecodeSamples(const SampleTable &samples) {
+namespace qm::training {
+
+std::vector<TrainGlyph> DecodeSamples(const trainer::SampleTable &samples) {
     std::vector<TrainGlyph> glyphs;
     for (const auto &sample : samples) {
-        std::optional<GlyphMatrix> matrix = DecodeGlyphText(sample.first);
+        std::optional<imaging::GlyphMatrix> matrix = imaging::DecodeGlyphText(sample.first);
         if (!matrix || matrix->width <= 0 || matrix->height <= 0) continue;
         TrainGlyph glyph;
         glyph.label = sample.second;
@@ -60,7 +62,7 @@ std::string BoxLine(const std::string &label, int32_t left, int32_t bottom, int3
     const std::string line = label + " " + std::to_string(left) + " " + std::to_string(bottom) +
                              " " + std::to_string(right) + " " + std::to_string(top) + " " +
                              std::to_string(page);
-    return AnsiToUtf8(line) + "\n";
+    return base::AnsiToUtf8(line) + "\n";
 }
 
 std::string DrawPage(const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
@@ -93,3 +95,5 @@ std::string DrawPage(const std::vector<TrainGlyph> &glyphs, const PageLayout &la
     }
     return boxText;
 }
+
+}  // namespace qm::training

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "sample_library.h"
+#include "trainer/sample_library.h"
+
+namespace qm::training {
 
 constexpr int32_t kPageMargin = 10;  // left of every row, above the first
 constexpr int32_t kGlyphGap = 10;    // after every glyph and every row
@@ -35,7 +37,7 @@ struct PageLayout {
 };
 
 // The samples that decode, in table order; the others are left out.
-std::vector<TrainGlyph> DecodeSamples(const SampleTable &samples);
+std::vector<TrainGlyph> DecodeSamples(const trainer::SampleTable &samples);
 // Shortest first; equal heights keep their order.
 void SortByHeight(std::vector<TrainGlyph> &glyphs);
 // Rows of the (sorted) glyphs and the page size; no rows when nothing fits.
@@ -51,3 +53,5 @@ std::string BoxLine(const std::string &label, int32_t left, int32_t bottom, int3
 // LSTM training needs to tell the rows apart.
 std::string DrawPage(const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
                      bool rowEndMarks, std::vector<unsigned char> &page);
+
+}  // namespace qm::training

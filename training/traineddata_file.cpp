@@ -1,9 +1,11 @@
-#include "traineddata_file.h"
+#include "training/traineddata_file.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "byte_stream.h"
+#include "training/byte_stream.h"
+
+namespace qm::training {
 
 namespace {
 // Tesseract knows fewer than 30 components; a larger count means a damaged file.
@@ -71,3 +73,5 @@ bool WriteBinaryFile(const std::string &path, const std::vector<uint8_t> &bytes)
     out.close();
     return !out.fail();
 }
+
+}  // namespace qm::training

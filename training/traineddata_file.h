@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace qm::training {
+
 // Component indices used here (Tesseract's numbering).
 constexpr int kTessdataLstm = 17;
 constexpr int kTessdataLstmUnicharset = 21;
@@ -23,3 +25,5 @@ std::vector<uint8_t> SerializeTraineddata(const TraineddataFile &file);
 
 bool ReadBinaryFile(const std::string &path, std::vector<uint8_t> &bytes);
 bool WriteBinaryFile(const std::string &path, const std::vector<uint8_t> &bytes);
+
+}  // namespace qm::training

@@ -1,4 +1,4 @@
-#include "workspace.h"
+#include "training/workspace.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,38 +6,40 @@
 #include <iterator>
 #include <system_error>
 
-#include "app_paths.h"
-#include "atomic_file.h"
-#include "platform_env.h"
-#include "text_convert.h"
-#include "tool_process.h"
+#include "base/atomic_file.h"
+#include "base/platform_env.h"
+#include "base/text_convert.h"
+#include "trainer/app_paths.h"
+#include "training/tool_process.h"
+
+namespace qm::training {
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string Separator() {
-    return WideToAnsi(std::wstring(1, platform::kPathSeparator));
+    return base::WideToAnsi(std::wstring(1, base::platform::kPathSeparator));
 }
 
 }  // namespace
 
 std::string TmpPath(const std::string &name) {
-    return WideToAnsi(g_tmpDir) + Separator() + name;
+    return base::WideToAnsi(trainer::g_tmpDir) + Separator() + name;
 }
 
 std::string BinPath(const std::string &name) {
     // g_appDir ends with a separator already; the doubled one names the same folder.
-    return WideToAnsi(g_appDir) + Separator() + "bin" + Separator() + name;
+    return base::WideToAnsi(trainer::g_appDir) + Separator() + "bin" + Separator() + name;
 }
 
 std::string BaseModelPath(const std::string &language) {
-    return WideToAnsi(g_appDir) + Separator() + "bin" + Separator() + "tessdata" + Separator() +
-           language + ".traineddata";
+    return base::WideToAnsi(trainer::g_appDir) + Separator() + "bin" + Separator() + "tessdata" +
+           Separator() + language + ".traineddata";
 }
 
 std::string AppPath(const std::string &name) {
-    return WideToAnsi(g_appDir) + name;
+    return base::WideToAnsi(trainer::g_appDir) + name;
 }
 
 std::string ToolPath(const std::string &tool) {
@@ -84,7 +86,7 @@ bool CopyFileReplacing(const std::string &from, const std::string &to) {
     if (!in) return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return false;
-    return ReplaceFileContents(to, bytes);
+    return base::ReplaceFileContents(to, bytes);
 }
 
 bool WriteWholeFile(const std::string &path, const std::string &bytes) {
@@ -93,3 +95,5 @@ bool WriteWholeFile(const std::string &path, const std::string &bytes) {
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }
+
+}  // namespace qm::training

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace qm::training {
+
 // A file in the workspace folder: g_tmpDir, separator, name.
 std::string TmpPath(const std::string &name);
 // A file in the tool folder: g_appDir, separator, "bin", separator, name.
@@ -31,3 +33,5 @@ bool MoveFileNoReplace(const std::string &from, const std::string &to);
 bool CopyFileReplacing(const std::string &from, const std::string &to);
 // Creates or truncates the file and writes the bytes; false when that fails.
 bool WriteWholeFile(const std::string &path, const std::string &bytes);
+
+}  // namespace qm::training

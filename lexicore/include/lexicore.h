@@ -130,8 +130,9 @@ LEXICORE_API void releaseOcr(LcOcr *ocr);
  * Loads the neural models (the prepared PP-OCRv4 detector, direction classifier,
  * recogniser and ppocr_keys_v1.txt) from modelFolder for ocr(). They are loaded once and
  * kept; a later call with the same folder reuses them. threads: how many lines are read
- * at once at most (limited to the processor's cores and 4). Returns LC_TRUE when the models are ready, LC_FALSE when a file is missing or
- * unreadable; ocr then answers NULL until a later call succeeds.
+ * at once at most (limited to the processor's cores and 4). Returns LC_TRUE when the models are
+ * ready, LC_FALSE when a file is missing or unreadable; ocr then answers NULL until a later call
+ * succeeds.
  */
 LEXICORE_API int initocr(const char *modelFolder, int threads);
 

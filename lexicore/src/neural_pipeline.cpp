@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 #include <thread>
 
+#include "json_string.h"
 #include "text_recognition.h"
 
 namespace lexicore {
@@ -48,24 +49,6 @@ void ForEachLine(std::vector<LineNets> &lineNets, size_t count,
     worker(lineNets[0]);
     for (std::thread &thread : threads) thread.join();
     if (failure) std::rethrow_exception(failure);
-}
-
-void AppendJsonString(std::string &out, const std::string &text) {
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
 }
 
 }  // namespace

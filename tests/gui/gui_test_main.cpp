@@ -5,7 +5,9 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "compact_look.h"
+#include "imaging/ui/compact_look.h"
+
+using namespace qm::imaging;
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -4,7 +4,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "screen_grab.h"
+#include "imaging/screen_grab.h"
+
+using namespace qm::imaging;
 
 int main(int argc, char **argv) {
     if (argc != 3 || std::strcmp(argv[1], "shot") != 0) {

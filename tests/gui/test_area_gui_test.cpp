@@ -12,9 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "binar_ctrl.h"
-#include "dialog_template.h"
-#include "trainer_dialog_harness.h"
+#include "imaging/ui/binar_ctrl.h"
+#include "quillmark/dialog_template.h"
+#include "tests/gui/trainer_dialog_harness.h"
+
+using namespace qm::quillmark;
 
 namespace fs = std::filesystem;
 
@@ -146,8 +148,12 @@ TEST_F(TestArea, ClosingDuringATestDropsTheResult) {
         Choose(dialog, driver, IDC_SET_DICT_PATH, dict);
         driver.Click(dialog.Control(IDC_START_TEST));
     });
-    // The worker finishes after the dialog has gone, without reaching it.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    wxTheApp->ProcessPendingEvents();
+    // The worker finishes after the dialog has gone, without reaching it, and
+    // removes its copy of the library; a loaded machine may take a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::is_empty(folder / "tessdata") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wxTheApp->ProcessPendingEvents();
+    }
     EXPECT_TRUE(fs::is_empty(folder / "tessdata"));
 }

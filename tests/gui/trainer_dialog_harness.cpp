@@ -1,4 +1,4 @@
-#include "trainer_dialog_harness.h"
+#include "tests/gui/trainer_dialog_harness.h"
 
 #include <unistd.h>
 #include <wx/choice.h>
@@ -8,9 +8,12 @@
 
 #include <string>
 
-#include "app_paths.h"
-#include "config_file.h"
-#include "dialog_template.h"
+#include "quillmark/dialog_template.h"
+#include "trainer/app_paths.h"
+#include "trainer/config_file.h"
+
+using namespace qm::trainer;
+using namespace qm::quillmark;
 
 wxString AnsweredDialog::Text(int id) const {
     return static_cast<wxTextCtrl *>(Control(id))->GetValue();

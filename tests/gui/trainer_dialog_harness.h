@@ -11,9 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "gui_driver.h"
-#include "main_dialog.h"
-#include "snap_clip_wnd.h"
+#include "imaging/ui/snap_clip_wnd.h"
+#include "quillmark/ui/main_dialog.h"
+#include "tests/gui/gui_driver.h"
+
+using namespace qm::imaging;
+using namespace qm::quillmark;
 
 class AnsweredDialog : public CquillmarkDlg {
 public:

@@ -8,11 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "binar_ctrl.h"
-#include "dialog_template.h"
-#include "screen_grab.h"
-#include "show_ctrl.h"
-#include "trainer_dialog_harness.h"
+#include "imaging/screen_grab.h"
+#include "imaging/ui/binar_ctrl.h"
+#include "imaging/ui/show_ctrl.h"
+#include "quillmark/dialog_template.h"
+#include "tests/gui/trainer_dialog_harness.h"
+
+using namespace qm::imaging;
+using namespace qm::quillmark;
 
 namespace fs = std::filesystem;
 

@@ -11,12 +11,16 @@
 #include <string>
 #include <thread>
 
-#include "dialog_template.h"
-#include "glyph_render.h"
-#include "program_folder.h"
-#include "sample_library.h"
-#include "tool_runner.h"
-#include "trainer_dialog_harness.h"
+#include "quillmark/dialog_template.h"
+#include "tests/gui/trainer_dialog_harness.h"
+#include "tests/support/glyph_render.h"
+#include "tests/support/program_folder.h"
+#include "trainer/sample_library.h"
+#include "training/tool_runner.h"
+
+using namespace qm::trainer;
+using namespace qm::training;
+using namespace qm::quillmark;
 
 namespace fs = std::filesystem;
 

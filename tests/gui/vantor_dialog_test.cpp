@@ -22,12 +22,15 @@
 #include <thread>
 #include <vector>
 
-#include "capture_view.h"
-#include "ocr_args.h"
-#include "recognition_run.h"
-#include "snap_clip_wnd.h"
-#include "tester_dialog.h"
-#include "tester_ids.h"
+#include "imaging/ui/snap_clip_wnd.h"
+#include "vantor/ocr_args.h"
+#include "vantor/recognition_run.h"
+#include "vantor/ui/capture_view.h"
+#include "vantor/ui/tester_dialog.h"
+#include "vantor/ui/tester_ids.h"
+
+using namespace qm::imaging;
+using namespace qm::vantor;
 
 namespace fs = std::filesystem;
 
@@ -139,19 +142,20 @@ protected:
     }
 
     void CaptureWholeScreen() {
-        const bool captured = ActInCapture([this] { ClickButton(kIdCapture); }, [this](wxWindow *) {
-            Pump(300);
-            m_input.MouseMove(640, 600);
-            Pump(100);
-            m_input.MouseDblClick();
-            Pump(100);
-        });
+        const bool captured = ActInCapture([this] { ClickButton(IDC_CAPTURE); },
+                                           [this](wxWindow *) {
+                                               Pump(300);
+                                               m_input.MouseMove(640, 600);
+                                               Pump(100);
+                                               m_input.MouseDblClick();
+                                               Pump(100);
+                                           });
         ASSERT_TRUE(captured);
     }
 
     // Waits until a run has handed back its result.
     bool RunFinished() {
-        return PumpUntil([this] { return Control<wxButton>(kIdRecognize)->IsEnabled(); }, 30000);
+        return PumpUntil([this] { return Control<wxButton>(IDC_RECOGNIZE)->IsEnabled(); }, 30000);
     }
 
     fs::path m_folder;
@@ -162,50 +166,50 @@ protected:
 
 TEST_F(VantorDialog, StartsWithTheDefaultsWithoutAFile) {
     Open();
-    EXPECT_EQ(Mirror(kIdMaxSideLenMirror), "0");
-    EXPECT_EQ(Mirror(kIdPaddingMirror), "50");
-    EXPECT_EQ(Mirror(kIdBoxScoreMirror), "0.6");
-    EXPECT_EQ(Mirror(kIdBoxThreshMirror), "0.3");
-    EXPECT_EQ(Mirror(kIdClipRatioMirror), "2.0");
-    EXPECT_TRUE(Control<wxCheckBox>(kIdAngleVoteCheck)->GetValue());
-    EXPECT_TRUE(Control<wxCheckBox>(kIdDirectionDetectCheck)->GetValue());
-    EXPECT_EQ(Control<wxSlider>(kIdClipRatioSlider)->GetMax(), 30);
+    EXPECT_EQ(Mirror(IDC_MAX_SIDE_LEN_VALUE), "0");
+    EXPECT_EQ(Mirror(IDC_PADDING_VALUE), "50");
+    EXPECT_EQ(Mirror(IDC_BOX_SCORE_VALUE), "0.6");
+    EXPECT_EQ(Mirror(IDC_BOX_THRESH_VALUE), "0.3");
+    EXPECT_EQ(Mirror(IDC_CLIP_RATIO_VALUE), "2.0");
+    EXPECT_TRUE(Control<wxCheckBox>(IDC_ANGLE_VOTE)->GetValue());
+    EXPECT_TRUE(Control<wxCheckBox>(IDC_DIRECTION_DETECT)->GetValue());
+    EXPECT_EQ(Control<wxSlider>(IDC_CLIP_RATIO)->GetMax(), 30);
 }
 
 TEST_F(VantorDialog, RunAndSnippetWithoutTheirPrerequisitesOnlyTellTheUser) {
     Open();
-    ClickButton(kIdSnippet);
-    ClickButton(kIdRecognize);
+    ClickButton(IDC_SNIPPET);
+    ClickButton(IDC_RECOGNIZE);
     EXPECT_EQ(m_messages, (std::vector<std::string>{"请先测试一次", "请先截图然后再测试"}));
-    EXPECT_TRUE(Control<wxTextCtrl>(kIdSnippetEdit)->GetValue().empty());
-    EXPECT_TRUE(Control<wxButton>(kIdRecognize)->IsEnabled());
+    EXPECT_TRUE(Control<wxTextCtrl>(IDC_SNIPPET_TEXT)->GetValue().empty());
+    EXPECT_TRUE(Control<wxButton>(IDC_RECOGNIZE)->IsEnabled());
     EXPECT_EQ(m_dialog->LastRun(), nullptr);
 }
 
 TEST_F(VantorDialog, KeysOnASliderMoveItAndRewriteTheMirrors) {
     Open();
-    Click(Control<wxSlider>(kIdMaxSideLenSlider));
-    const int position = Control<wxSlider>(kIdMaxSideLenSlider)->GetValue();
+    Click(Control<wxSlider>(IDC_MAX_SIDE_LEN));
+    const int position = Control<wxSlider>(IDC_MAX_SIDE_LEN)->GetValue();
     ASSERT_GT(position, 0);
     const wxSize client = m_dialog->GetClientSize();
-    EXPECT_EQ(Mirror(kIdMaxSideLenMirror),
+    EXPECT_EQ(Mirror(IDC_MAX_SIDE_LEN_VALUE),
               std::to_string(MaxSideLenValue(client.x, client.y, position)));
 
-    Click(Control<wxSlider>(kIdClipRatioSlider));
+    Click(Control<wxSlider>(IDC_CLIP_RATIO));
     Key(WXK_HOME);
-    EXPECT_EQ(Control<wxSlider>(kIdClipRatioSlider)->GetValue(), 0);
-    EXPECT_EQ(Mirror(kIdClipRatioMirror), "0.0");
+    EXPECT_EQ(Control<wxSlider>(IDC_CLIP_RATIO)->GetValue(), 0);
+    EXPECT_EQ(Mirror(IDC_CLIP_RATIO_VALUE), "0.0");
     Key(WXK_RIGHT);
-    EXPECT_EQ(Mirror(kIdClipRatioMirror), "0.1");
+    EXPECT_EQ(Mirror(IDC_CLIP_RATIO_VALUE), "0.1");
 }
 
 TEST_F(VantorDialog, SavedParametersComeBackInTheNextDialog) {
     Open();
-    Click(Control<wxSlider>(kIdPaddingSlider));
+    Click(Control<wxSlider>(IDC_PADDING));
     Key(WXK_END);
-    Click(Control<wxCheckBox>(kIdAngleVoteCheck), kBoxFromRight);
-    ASSERT_FALSE(Control<wxCheckBox>(kIdAngleVoteCheck)->GetValue());
-    ClickButton(kIdSaveArgs);
+    Click(Control<wxCheckBox>(IDC_ANGLE_VOTE), kBoxFromRight);
+    ASSERT_FALSE(Control<wxCheckBox>(IDC_ANGLE_VOTE)->GetValue());
+    ClickButton(IDC_SAVE_ARGS);
     const fs::path file = m_folder / "ocrargs";
     ASSERT_EQ(fs::file_size(file), 40u);
     std::ifstream in(file, std::ios::binary);
@@ -215,20 +219,22 @@ TEST_F(VantorDialog, SavedParametersComeBackInTheNextDialog) {
     EXPECT_EQ(bytes[21], 1);
 
     Open();
-    EXPECT_EQ(Control<wxSlider>(kIdPaddingSlider)->GetValue(), 100);
-    EXPECT_EQ(Mirror(kIdPaddingMirror), "100");
-    EXPECT_FALSE(Control<wxCheckBox>(kIdAngleVoteCheck)->GetValue());
-    EXPECT_TRUE(Control<wxCheckBox>(kIdDirectionDetectCheck)->GetValue());
+    EXPECT_EQ(Control<wxSlider>(IDC_PADDING)->GetValue(), 100);
+    EXPECT_EQ(Mirror(IDC_PADDING_VALUE), "100");
+    EXPECT_FALSE(Control<wxCheckBox>(IDC_ANGLE_VOTE)->GetValue());
+    EXPECT_TRUE(Control<wxCheckBox>(IDC_DIRECTION_DETECT)->GetValue());
 }
 
 TEST_F(VantorDialog, EnterStartsACapture) {
     Open();
-    Click(Control<wxTextCtrl>(kIdResultEdit));
-    const bool captureShown = ActInCapture([this] { Key(WXK_RETURN); }, [this](wxWindow *) {
-        Pump(200);
-        m_input.MouseClick(wxMOUSE_BTN_RIGHT);  // cancels the capture
-        Pump(100);
-    });
+    Click(Control<wxTextCtrl>(IDC_RESULT));
+    const bool captureShown =
+        ActInCapture([this] { Key(WXK_RETURN); },
+                     [this](wxWindow *) {
+                         Pump(200);
+                         m_input.MouseClick(wxMOUSE_BTN_RIGHT);  // cancels the capture
+                         Pump(100);
+                     });
     EXPECT_TRUE(captureShown);
     Pump(200);
     EXPECT_FALSE(m_dialog->View()->Pixels());
@@ -268,19 +274,19 @@ TEST_F(VantorDialog, CaptureRecognizeAndWriteTheScriptLine) {
     EXPECT_EQ(m_dialog->View()->PixelWidth(), viewSize.x);
     EXPECT_EQ(pixels->size(), static_cast<size_t>(viewSize.x) * viewSize.y * 4);
 
-    ClickButton(kIdRecognize);
+    ClickButton(IDC_RECOGNIZE);
     ASSERT_NE(m_dialog->LastRun(), nullptr);
     ASSERT_TRUE(RunFinished());
-    const std::string result = Utf8(Control<wxTextCtrl>(kIdResultEdit)->GetValue());
+    const std::string result = Utf8(Control<wxTextCtrl>(IDC_RESULT)->GetValue());
     EXPECT_NE(result.find("\"text\":\"Hello vantor\""), std::string::npos) << result;
     EXPECT_NE(result.find("\"text\":\"识别测试\""), std::string::npos) << result;
 
     // The line repeats the run, not the sliders moved since.
-    const std::string runMaxSide = Mirror(kIdMaxSideLenMirror);
-    Click(Control<wxSlider>(kIdBoxScoreSlider));
-    Click(Control<wxCheckBox>(kIdDirectionDetectCheck), kBoxFromRight);
-    ClickButton(kIdSnippet);
-    EXPECT_EQ(Utf8(Control<wxTextCtrl>(kIdSnippetEdit)->GetValue()),
+    const std::string runMaxSide = Mirror(IDC_MAX_SIDE_LEN_VALUE);
+    Click(Control<wxSlider>(IDC_BOX_SCORE));
+    Click(Control<wxCheckBox>(IDC_DIRECTION_DETECT), kBoxFromRight);
+    ClickButton(IDC_SNIPPET);
+    EXPECT_EQ(Utf8(Control<wxTextCtrl>(IDC_SNIPPET_TEXT)->GetValue()),
               "vantor(0,0,0,0,50," + runMaxSide + ",0.60,0.30,2.00,true,true)");
     text->Destroy();
 }
@@ -291,13 +297,13 @@ TEST_F(VantorDialog, ANullResultKeepsThePreviousTextAndEnablesTheButton) {
     Open();
     m_dialog->Move(500, 300);
     Pump(200);
-    Control<wxTextCtrl>(kIdResultEdit)->SetValue("earlier text");
+    Control<wxTextCtrl>(IDC_RESULT)->SetValue("earlier text");
     CaptureWholeScreen();
-    ClickButton(kIdRecognize);
+    ClickButton(IDC_RECOGNIZE);
     ASSERT_TRUE(RunFinished());
-    EXPECT_EQ(Utf8(Control<wxTextCtrl>(kIdResultEdit)->GetValue()), "earlier text");
-    ClickButton(kIdSnippet);
-    EXPECT_EQ(Utf8(Control<wxTextCtrl>(kIdSnippetEdit)->GetValue()).rfind("vantor(0,0,0,0,", 0),
+    EXPECT_EQ(Utf8(Control<wxTextCtrl>(IDC_RESULT)->GetValue()), "earlier text");
+    ClickButton(IDC_SNIPPET);
+    EXPECT_EQ(Utf8(Control<wxTextCtrl>(IDC_SNIPPET_TEXT)->GetValue()).rfind("vantor(0,0,0,0,", 0),
               0u);
     text->Destroy();
 }
@@ -305,8 +311,8 @@ TEST_F(VantorDialog, ANullResultKeepsThePreviousTextAndEnablesTheButton) {
 TEST_F(VantorDialog, ClosingDuringARunIsSafe) {
     Open();
     CaptureWholeScreen();
-    ClickButton(kIdRecognize);
-    ASSERT_FALSE(Control<wxButton>(kIdRecognize)->IsEnabled());
+    ClickButton(IDC_RECOGNIZE);
+    ASSERT_FALSE(Control<wxButton>(IDC_RECOGNIZE)->IsEnabled());
     CloseDialog();  // the worker's result finds no dialog and is dropped
     // The worker still ends on its own. The program quits at once if it has not, but a
     // test process must not tear the engine down under it: a slow run (a loaded machine,

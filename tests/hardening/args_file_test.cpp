@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ocr_args.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
+#include "vantor/ocr_args.h"
+
+using namespace qm::vantor;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 // Limits the child runs under.
 struct ChildLimits {

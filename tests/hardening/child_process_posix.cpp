@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "child_process.h"
+#include "tests/hardening/child_process.h"
 
 int RunInChild(const ChildLimits &limits, const std::function<int()> &body) {
     std::fflush(nullptr);

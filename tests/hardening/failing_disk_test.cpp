@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "app_paths.h"
-#include "child_process.h"
-#include "config_file.h"
-#include "ocr_args.h"
-#include "sample_library.h"
-#include "text_convert.h"
-#include "workspace.h"
+#include "base/text_convert.h"
+#include "tests/hardening/child_process.h"
+#include "trainer/app_paths.h"
+#include "trainer/config_file.h"
+#include "trainer/sample_library.h"
+#include "training/workspace.h"
+#include "vantor/ocr_args.h"
+
+using namespace qm::base;
+using namespace qm::trainer;
+using namespace qm::training;
+using namespace qm::vantor;
 
 namespace {
 

@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "glyph_render.h"
-#include "program_folder.h"
-#include "tool_runner.h"
-#include "train_job.h"
+#include "tests/support/glyph_render.h"
+#include "tests/support/program_folder.h"
+#include "training/tool_runner.h"
+#include "training/train_job.h"
+
+using namespace qm::trainer;
+using namespace qm::training;
 
 namespace fs = std::filesystem;
 
@@ -79,7 +82,7 @@ TEST_F(FailingTools, JobEndsWithAnEmptyWorkspaceAndBoundedOutput) {
             auto sink = std::make_shared<RecordingSink>();
             SetMainWindowSink(sink);
             auto job = std::make_unique<TrainJob>();
-            job->hwnd = sink;
+            job->receiver = sink;
             job->dictPath = std::wstring(destination.begin(), destination.end());
             job->trainPsm = 6;
             job->lang = "eng";

@@ -4,13 +4,19 @@
 
 #include <string>
 
-#include "app_paths.h"
-#include "config_file.h"
-#include "ocr_args.h"
-#include "picture_file.h"
-#include "sample_library.h"
-#include "temp_folder.h"
-#include "text_convert.h"
+#include "base/text_convert.h"
+#include "base/whole_file.h"
+#include "imaging/picture_file.h"
+#include "tests/support/temp_folder.h"
+#include "trainer/app_paths.h"
+#include "trainer/config_file.h"
+#include "trainer/sample_library.h"
+#include "vantor/ocr_args.h"
+
+using namespace qm::base;
+using namespace qm::imaging;
+using namespace qm::trainer;
+using namespace qm::vantor;
 
 namespace {
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app_paths.h"
-#include "config_file.h"
-#include "sample_library.h"
+#include "trainer/app_paths.h"
+#include "trainer/config_file.h"
+#include "trainer/sample_library.h"
+
+using namespace qm::trainer;
 
 namespace {
 

@@ -9,11 +9,15 @@
 #include <string>
 #include <thread>
 
-#include "app_paths.h"
-#include "child_process.h"
-#include "config_file.h"
-#include "sample_library.h"
-#include "text_convert.h"
+#include "base/text_convert.h"
+#include "base/whole_file.h"
+#include "tests/hardening/child_process.h"
+#include "trainer/app_paths.h"
+#include "trainer/config_file.h"
+#include "trainer/sample_library.h"
+
+using namespace qm::base;
+using namespace qm::trainer;
 
 namespace {
 

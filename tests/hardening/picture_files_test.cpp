@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "glyph_segmentation.h"
-#include "picture_file.h"
-#include "picture_model.h"
-#include "temp_folder.h"
+#include "imaging/glyph_segmentation.h"
+#include "imaging/picture_file.h"
+#include "imaging/picture_model.h"
+#include "tests/support/temp_folder.h"
+
+using namespace qm::imaging;
 
 namespace {
 

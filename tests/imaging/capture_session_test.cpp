@@ -1,6 +1,8 @@
-#include "capture_session.h"
+#include "imaging/capture_session.h"
 
 #include <gtest/gtest.h>
+
+using namespace qm::imaging;
 
 namespace {
 

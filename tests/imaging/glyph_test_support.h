@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "picture_model.h"
+#include "imaging/picture_model.h"
+
+using namespace qm::imaging;
 
 // A mask from rows of text: 'X' foreground, anything else background.
 struct TextMask {

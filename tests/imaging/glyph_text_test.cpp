@@ -1,13 +1,15 @@
-#include "glyph_text.h"
+#include "imaging/glyph_text.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <random>
 
-#include "glyph_box.h"
-#include "glyph_segmentation.h"
-#include "glyph_test_support.h"
+#include "imaging/glyph_box.h"
+#include "imaging/glyph_segmentation.h"
+#include "tests/imaging/glyph_test_support.h"
+
+using namespace qm::imaging;
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "picture_model.h"
+#include "imaging/picture_model.h"
 
 #include <gtest/gtest.h>
 
-#include "glyph_test_support.h"
+#include "tests/imaging/glyph_test_support.h"
+
+using namespace qm::imaging;
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "rect_tracker.h"
+#include "imaging/rect_tracker.h"
 
 #include <gtest/gtest.h>
+
+using namespace qm::imaging;
 
 namespace {
 

@@ -2,11 +2,14 @@
 
 #include <random>
 
-#include "glyph_segmentation.h"
-#include "glyph_test_support.h"
+#include "imaging/glyph_segmentation.h"
 #include "lexicore.h"
+#include "tests/imaging/glyph_test_support.h"
 
-// In the global namespace, beside the types, so the comparisons find them.
+using namespace qm::imaging;
+
+// In the namespace of the types, so the comparisons find them.
+namespace qm::imaging {
 static bool operator==(const LineRun &a, const LineRun &b) {
     return a.first == b.first && a.last == b.last;
 }
@@ -19,6 +22,7 @@ static void PrintTo(const LineRun &r, std::ostream *os) {
 static void PrintTo(const GlyphExtent &e, std::ostream *os) {
     *os << "(" << e.left << "," << e.top << "," << e.right << "," << e.bottom << ")";
 }
+}  // namespace qm::imaging
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "lexicore.h"
-#include "test_support.h"
+#include "tests/support/engine_handles.h"
 
 extern "C" int lexicore_header_is_c(void);
 

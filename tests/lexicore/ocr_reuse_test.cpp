@@ -8,8 +8,8 @@
 #include <string>
 
 #include "lexicore.h"
-#include "rendered_line.h"
-#include "test_support.h"
+#include "tests/support/engine_handles.h"
+#include "tests/support/rendered_line.h"
 
 namespace fs = std::filesystem;
 

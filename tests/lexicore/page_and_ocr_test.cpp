@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <string>
-
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
 
 #include "lexicore.h"
-#include "rendered_line.h"
-#include "test_support.h"
+#include "tests/support/engine_handles.h"
+#include "tests/support/rendered_line.h"
 
 TEST(SaveMat, WritesAGreyTiffThatReadsBack) {
     cv::Mat page(30, 41, CV_8UC1, cv::Scalar(255));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lexicore.h"
-#include "test_support.h"
+#include "tests/support/engine_handles.h"
 
 namespace {
 
@@ -41,7 +41,9 @@ TEST(FindRect, RegionsInReadingOrderWithInclusiveExtents) {
         {"top first, then left",
          {"....##", "##..##", "##....", "......", ".###.."},
          {{4, 0, 5, 1}, {0, 1, 1, 2}, {1, 4, 3, 4}}},
-        {"ring holds its hole", {"#####", "#...#", "#.#.#", "#...#", "#####"}, {{0, 0, 4, 4}, {2, 2, 2, 2}}},
+        {"ring holds its hole",
+         {"#####", "#...#", "#.#.#", "#...#", "#####"},
+         {{0, 0, 4, 4}, {2, 2, 2, 2}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,7 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "lexicore.h"
-#include "test_support.h"
+#include "tests/support/engine_handles.h"
 
 namespace {
 
@@ -14,10 +14,10 @@ cv::Mat Fixture(int width, int height) {
     cv::RNG rng(7);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            rgbx.at<cv::Vec4b>(y, x) = cv::Vec4b(
-                cv::saturate_cast<uchar>(x * 255 / width + rng.uniform(-20, 20)),
-                cv::saturate_cast<uchar>(y * 255 / height + rng.uniform(-20, 20)),
-                cv::saturate_cast<uchar>(rng.uniform(0, 256)), 0xAB);
+            rgbx.at<cv::Vec4b>(y, x) =
+                cv::Vec4b(cv::saturate_cast<uchar>(x * 255 / width + rng.uniform(-20, 20)),
+                          cv::saturate_cast<uchar>(y * 255 / height + rng.uniform(-20, 20)),
+                          cv::saturate_cast<uchar>(rng.uniform(0, 256)), 0xAB);
     return rgbx;
 }
 
@@ -42,8 +42,8 @@ TEST(Threshold, EveryTypeMatchesOpenCv) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         EngineBuffer<unsigned char> result;
-        result.data = thresoldImage(c.type, matrix.get(), c.threshold, c.maximum, rgbx.cols,
-                                    rgbx.rows);
+        result.data =
+            thresoldImage(c.type, matrix.get(), c.threshold, c.maximum, rgbx.cols, rgbx.rows);
         ASSERT_NE(result.data, nullptr);
         const cv::Mat expected = Reference(rgbx, c.type, c.threshold, c.maximum);
         const cv::Mat actual(rgbx.rows, rgbx.cols, CV_8UC1, result.data);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../lexicore/test_support.h"
 #include "lexicore.h"
-#include "rendered_screen.h"
+#include "tests/support/engine_handles.h"
+#include "tests/support/rendered_screen.h"
 
 namespace {
 

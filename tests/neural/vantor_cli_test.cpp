@@ -5,7 +5,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 
-#include "rendered_screen.h"
+#include "tests/support/rendered_screen.h"
 
 namespace {
 

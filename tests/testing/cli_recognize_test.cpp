@@ -8,7 +8,7 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
-#include "testing_support.h"
+#include "tests/testing/testing_support.h"
 
 namespace fs = std::filesystem;
 

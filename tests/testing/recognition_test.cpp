@@ -6,9 +6,12 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
-#include "app_paths.h"
-#include "test_run.h"
-#include "testing_support.h"
+#include "testing/test_run.h"
+#include "tests/testing/testing_support.h"
+#include "trainer/app_paths.h"
+
+using namespace qm::trainer;
+using namespace qm::testing;
 
 namespace fs = std::filesystem;
 
@@ -37,7 +40,7 @@ protected:
         job->mask.assign(mask.data, mask.data + mask.total());
         job->width = mask.cols;
         job->height = mask.rows;
-        job->hwnd = sink;
+        job->receiver = sink;
         return job;
     }
 

@@ -1,6 +1,6 @@
 // The Lua snippet: both templates byte for byte, language names, and a
 // language name that needs escaping, checked by a real Lua interpreter.
-#include "snippet.h"
+#include "testing/snippet.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "language_name.h"
-#include "lua_literal.h"
+#include "testing/language_name.h"
+#include "testing/lua_literal.h"
+
+using namespace qm::imaging;
+using namespace qm::testing;
 
 namespace {
 

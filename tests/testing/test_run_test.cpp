@@ -1,6 +1,6 @@
 // The test worker against a recording engine: call order and arguments, the
 // test copy's life, and the result handed to the receiver.
-#include "test_run.h"
+#include "testing/test_run.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app_paths.h"
-#include "testing_support.h"
+#include "tests/testing/testing_support.h"
+#include "trainer/app_paths.h"
+
+using namespace qm::trainer;
+using namespace qm::testing;
 
 namespace fs = std::filesystem;
 
@@ -99,7 +102,7 @@ protected:
         job->width = 3;
         job->height = 2;
         job->mask = {0xFF, 0, 0xFF, 0, 0xFF, 0};
-        job->hwnd = sink;
+        job->receiver = sink;
         return job;
     }
 

@@ -1,12 +1,15 @@
 // The start of a test: checks, the range actually used, the job and the
 // dialog's copy of it, over a real picture model.
-#include "test_start.h"
+#include "testing/test_start.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "testing_support.h"
+#include "tests/testing/testing_support.h"
+
+using namespace qm::imaging;
+using namespace qm::testing;
 
 namespace {
 
@@ -65,7 +68,7 @@ TEST_F(TestStartView, WithoutRangeTheWholeViewIsUsedAndTheStoredRangeStaysZero) 
     EXPECT_EQ(job->psm, 7);
     EXPECT_EQ(job->dictPath, "/fonts/dict.traineddata");
     EXPECT_EQ(job->whitelist, "0123");
-    EXPECT_EQ(job->hwnd, sink);
+    EXPECT_EQ(job->receiver, sink);
 
     ASSERT_TRUE(lastTest);
     EXPECT_EQ(lastTest->psm, 7);

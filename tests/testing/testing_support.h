@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "test_job.h"
+#include "testing/test_job.h"
+
+using namespace qm::testing;
 
 // Collects what the worker sends.
 class RecordingSink : public OcrResultSink {

@@ -1,6 +1,7 @@
 // Start-up paths and environment on a temporary program folder.
-#include <gtest/gtest.h>
+#include "trainer/app_paths.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "app_paths.h"
-#include "text_convert.h"
+#include "base/text_convert.h"
+
+using namespace qm::base;
+using namespace qm::trainer;
 
 namespace {
 
@@ -90,8 +93,10 @@ TEST(TextConvert, RoundTripsAndReplacesBrokenSequences) {
         std::wstring out;
     } broken[] = {{"\xC3", L"\uFFFD"},
                   {"\xE4\xB8", L"\uFFFD\uFFFD"},
-                  {"\xC0\x80", L"\uFFFD\uFFFD"},  // overlong
+                  {"\xC0\x80", L"\uFFFD\uFFFD"},            // overlong
                   {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},  // surrogate
-                  {"\xFF" "a", L"\uFFFDa"}};
+                  {"\xFF"
+                   "a",
+                   L"\uFFFDa"}};
     for (const auto &c : broken) EXPECT_EQ(AnsiToWide(c.in), c.out);
 }

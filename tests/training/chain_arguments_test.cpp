@@ -2,10 +2,12 @@
 // in a program folder whose path holds a blank.
 #include <gtest/gtest.h>
 
-#include "legacy_chain.h"
-#include "lstm_chain.h"
-#include "program_folder.h"
-#include "workspace.h"
+#include "tests/support/program_folder.h"
+#include "training/legacy_chain.h"
+#include "training/lstm_chain.h"
+#include "training/workspace.h"
+
+using namespace qm::training;
 
 TEST(ChainArguments, LegacyTextsUseTheWorkspaceRelativeToTheProgramFolder) {
     ProgramFolder folder(std::vector<std::string>{}, false);

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "glyph_render.h"
-#include "sample_library.h"
+#include "tests/support/glyph_render.h"
+#include "trainer/sample_library.h"
+
+using namespace qm::trainer;
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "glyph_render.h"
 #include "lexicore.h"
-#include "program_folder.h"
-#include "train_job.h"
+#include "tests/support/glyph_render.h"
+#include "tests/support/program_folder.h"
+#include "training/train_job.h"
+
+using namespace qm::training;
 
 namespace {
 
@@ -19,9 +21,8 @@ struct OcrDeleter {
 };
 
 std::string Recognise(LcOcr *ocr, const std::string &text, const RenderFont &font) {
-    int width = 0, height = 0;
-    const std::vector<unsigned char> mask = RenderLine(text, font, width, height);
-    char *result = getTextExTest(ocr, mask.data(), 0, 0, width, height);
+    const cv::Mat mask = RenderLine(text, font);
+    char *result = getTextExTest(ocr, mask.data, 0, 0, mask.cols, mask.rows);
     std::string read = result != nullptr ? result : "";
     ocFree(&result);
     std::string compact;
@@ -39,7 +40,7 @@ TEST(LegacyTraining, TrainedFileReadsNewRenderingsOfTheTrainedGlyphs) {
     std::filesystem::create_directory(folder.Path() + "out");
 
     auto job = std::make_unique<TrainJob>();
-    job->hwnd = sink;
+    job->receiver = sink;
     job->dictPath = std::wstring(out.begin(), out.end());
     job->trainPsm = 6;
     job->mode = 0;

@@ -1,6 +1,6 @@
 // The integer-to-float LSTM model conversion, on hand-built networks and on
 // the installed eng model.
-#include "lstm_float_model.h"
+#include "training/lstm_float_model.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "byte_stream.h"
-#include "glyph_render.h"
 #include "lexicore.h"
-#include "traineddata_file.h"
+#include "tests/support/glyph_render.h"
+#include "training/byte_stream.h"
+#include "training/traineddata_file.h"
+
+using namespace qm::training;
 
 namespace {
 
@@ -166,10 +168,9 @@ TEST(ConvertTraineddataToFloat, KeepsOtherComponentsAndReadsAsTheIntegerModel) {
     ASSERT_TRUE(WriteBinaryFile(folder + "/engf.traineddata", converted));
     const auto read = [](const char *dataFolder, const char *language) {
         LcOcr *ocr = createOcr(dataFolder, language, 7, 1);
-        int width = 0, height = 0;
-        const auto mask = RenderLine("Quick brown fox 1234", TwoFonts()[0], width, height);
+        const cv::Mat mask = RenderLine("Quick brown fox 1234", TwoFonts()[0]);
         char *text =
-            ocr != nullptr ? getTextExTest(ocr, mask.data(), 0, 0, width, height) : nullptr;
+            ocr != nullptr ? getTextExTest(ocr, mask.data, 0, 0, mask.cols, mask.rows) : nullptr;
         std::string result = text != nullptr ? text : "(nothing)";
         ocFree(&text);
         releaseOcr(ocr);

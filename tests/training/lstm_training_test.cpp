@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "glyph_render.h"
 #include "lexicore.h"
-#include "program_folder.h"
-#include "tool_runner.h"
-#include "train_job.h"
+#include "tests/support/glyph_render.h"
+#include "tests/support/program_folder.h"
+#include "training/tool_runner.h"
+#include "training/train_job.h"
+
+using namespace qm::training;
 
 TEST(LstmTraining, FineTunedFileLoadsAndReads) {
     SetToolTrace(false);
@@ -19,7 +21,7 @@ TEST(LstmTraining, FineTunedFileLoadsAndReads) {
     std::filesystem::create_directory(folder.Path() + "out");
 
     auto job = std::make_unique<TrainJob>();
-    job->hwnd = sink;
+    job->receiver = sink;
     job->dictPath = std::wstring(out.begin(), out.end());
     job->trainPsm = 6;
     job->lang = "eng";
@@ -34,9 +36,8 @@ TEST(LstmTraining, FineTunedFileLoadsAndReads) {
 
     LcOcr *ocr = createOcr((folder.Path() + "out").c_str(), "fine", 7, 1);
     ASSERT_NE(ocr, nullptr);
-    int width = 0, height = 0;
-    const std::vector<unsigned char> mask = RenderLine("BRAVE ZEBRA", TwoFonts()[0], width, height);
-    char *text = getTextExTest(ocr, mask.data(), 0, 0, width, height);
+    const cv::Mat mask = RenderLine("BRAVE ZEBRA", TwoFonts()[0]);
+    char *text = getTextExTest(ocr, mask.data, 0, 0, mask.cols, mask.rows);
     ASSERT_NE(text, nullptr);
     const std::string read = text;
     ocFree(&text);

@@ -1,6 +1,6 @@
 // The tool runner against a stand-in tool: arguments, environment, folder,
 // output collection and posting, and tools that fail, flood or never end.
-#include "tool_runner.h"
+#include "training/tool_runner.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,8 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "program_folder.h"
-#include "train_events.h"
+#include "tests/support/program_folder.h"
+#include "training/train_events.h"
+
+using namespace qm::training;
 
 namespace {
 

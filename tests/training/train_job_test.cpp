@@ -1,6 +1,6 @@
 // Result codes of the training job reached through real failures, each with
 // the workspace empty afterwards and exactly one done message.
-#include "train_job.h"
+#include "training/train_job.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 
-#include "glyph_render.h"
-#include "program_folder.h"
-#include "tool_runner.h"
+#include "tests/support/glyph_render.h"
+#include "tests/support/program_folder.h"
+#include "training/tool_runner.h"
+
+using namespace qm::training;
 
 namespace fs = std::filesystem;
 
@@ -41,7 +43,7 @@ void Nothing(const ProgramFolder &, TrainJob &) {}
 std::shared_ptr<RecordingSink> RunJob(const ProgramFolder &folder, const FailureCase &c) {
     auto sink = std::make_shared<RecordingSink>();
     auto job = std::make_unique<TrainJob>();
-    job->hwnd = sink;
+    job->receiver = sink;
     const std::string out = folder.Path() + "trained.traineddata";
     job->dictPath = std::wstring(out.begin(), out.end());
     job->trainPsm = 6;

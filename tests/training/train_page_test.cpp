@@ -1,12 +1,15 @@
 // Page layout, drawing and box lines of the training page.
-#include "train_page.h"
+#include "training/train_page.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "glyph_text.h"
+#include "imaging/glyph_text.h"
+
+using namespace qm::trainer;
+using namespace qm::training;
 
 namespace {
 

@@ -1,4 +1,0 @@
-#include "compact_look.h"
-
-// Native Windows controls already match dialog units.
-void ApplyCompactLook() {}

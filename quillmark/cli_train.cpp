@@ -1,0 +1,115 @@
+// quillmark-cli train: runs the training job on a sample file, with progress
+// on standard error and the tools' output on standard output; the exit status
+// is the job's result code (255 for -1), 64 for a wrong command line.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/text_convert.h"
+#include "base/whole_file.h"
+#include "quillmark/cli_command.h"
+#include "trainer/app_paths.h"
+#include "trainer/config_file.h"
+#include "trainer/sample_library.h"
+#include "training/tool_runner.h"
+#include "training/train_job.h"
+
+namespace qm::quillmark {
+
+namespace {
+
+const char kUsage[] =
+    "--samples FILE --out FILE.traineddata [--mode legacy|lstm] [--lang eng|chi_sim] "
+    "[--psm N]";
+constexpr int kUsageError = 64;
+
+int Fail(const std::string &message, int status) {
+    std::fprintf(stderr, "quillmark-cli train: %s\n", message.c_str());
+    return status;
+}
+
+// Shows what the job reports as it comes; the tools' output arrives as the
+// whole text so far, so only its new part is printed.
+class TerminalSink : public training::TrainEventSink, public training::ToolOutputSink {
+public:
+    void PostTrainProgress(int percent) override {
+        std::fprintf(stderr, "quillmark-cli train: %d%%\n", percent);
+    }
+    void PostToolOutput(std::string text) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        PrintNew(text);
+    }
+    void PostTrainDone(training::TrainResult result, std::string output) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        PrintNew(output);
+        m_result = result;
+    }
+    training::TrainResult Result() const { return m_result; }
+
+private:
+    void PrintNew(const std::string &text) {
+        if (text.size() > m_printed) {
+            std::fwrite(text.data() + m_printed, 1, text.size() - m_printed, stdout);
+            std::fflush(stdout);
+            m_printed = text.size();
+        }
+    }
+    std::mutex m_lock;
+    size_t m_printed = 0;
+    training::TrainResult m_result = -1;
+};
+
+int RunTrain(const std::vector<std::string> &args) {
+    CliOptions options;
+    std::string error;
+    if (!options.Parse(args, {"--samples", "--out", "--mode", "--lang", "--psm"}, {}, error))
+        return Fail(error, kUsageError);
+    if (!options.Has("--samples") || !options.Has("--out"))
+        return Fail("--samples FILE and --out FILE.traineddata are required", kUsageError);
+    const std::string mode = options.Has("--mode") ? options.Value("--mode") : "legacy";
+    if (mode != "legacy" && mode != "lstm") return Fail("--mode takes legacy or lstm", kUsageError);
+    const std::string lang = options.Has("--lang") ? options.Value("--lang") : "chi_sim";
+    if (lang != "eng" && lang != "chi_sim") return Fail("--lang takes eng or chi_sim", kUsageError);
+    int psm = 8;
+    if (!options.Int("--psm", 8, psm) || psm < 0 || psm > 12)
+        return Fail("--psm takes a page segmentation mode from 0 to 12", kUsageError);
+
+    // Before start-up makes the program folder the current one.
+    std::error_code ec;
+    const std::string samplesPath =
+        std::filesystem::absolute(options.Value("--samples"), ec).string();
+    const std::string outPath = std::filesystem::absolute(options.Value("--out"), ec).string();
+    auto job = std::make_unique<training::TrainJob>();
+    trainer::ParseSampleFile(base::ReadWholeFile(samplesPath), job->samples);
+    if (job->samples.empty()) return Fail("no samples in " + options.Value("--samples"), 1);
+
+    trainer::InitEnvironment();
+    auto sink = std::make_shared<TerminalSink>();
+    training::SetToolTrace(false);
+    training::SetMainWindowSink(sink);
+    job->receiver = sink;
+    job->dictPath = base::AnsiToWide(outPath);
+    job->trainPsm = psm;
+    job->lang = lang;
+    job->mode = mode == "legacy" ? 0 : 1;
+    training::RunTrainJob(job.release());
+    training::SetMainWindowSink(nullptr);
+
+    const training::TrainResult result = sink->Result();
+    if (result == 0)
+        std::fprintf(stderr, "quillmark-cli train: wrote %s\n", outPath.c_str());
+    else
+        std::fprintf(stderr, "quillmark-cli train: training failed with result %d\n", result);
+    return static_cast<int>(static_cast<unsigned char>(result));
+}
+
+}  // namespace
+
+CliCommand TrainCommand() {
+    return {"train", kUsage, RunTrain};
+}
+
+}  // namespace qm::quillmark

@@ -1,0 +1,24 @@
+// quillmark: prepares the process, then runs the main dialog until it closes.
+#include <wx/app.h>
+#include <wx/image.h>
+
+#include "imaging/ui/compact_look.h"
+#include "quillmark/ui/main_dialog.h"
+#include "trainer/app_paths.h"
+
+class CquillmarkApp : public wxApp {
+public:
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        qm::trainer::InitEnvironment();
+        qm::imaging::ApplyCompactLook();
+        return true;
+    }
+    int OnRun() override {
+        qm::quillmark::CquillmarkDlg dialog;
+        dialog.ShowModal();
+        return 0;
+    }
+};
+
+wxIMPLEMENT_APP(CquillmarkApp);

@@ -1,0 +1,194 @@
+#include "trainer/sample_library.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/atomic_file.h"
+#include "tests/support/temp_folder_fixture.h"
+
+using namespace qm::base;
+using namespace qm::trainer;
+
+namespace {
+
+class SampleFile : public TempFolderTest {};
+
+TEST_F(SampleFile, WrittenInGlyphTextOrderWithDescBeforeName) {
+    const SampleTable table = {{"ba00$1$0.0.5$3", "十"}, {"35$1$0.0.4$3", "a\"b"}};
+    EXPECT_EQ(SampleFileText(table),
+              "[\n"
+              "   {\n"
+              "      \"desc\" : \"35$1$0.0.4$3\",\n"
+              "      \"name\" : \"a\\\"b\"\n"
+              "   },\n"
+              "   {\n"
+              "      \"desc\" : \"ba00$1$0.0.5$3\",\n"
+              "      \"name\" : \"十\"\n"
+              "   }\n"
+              "]\n");
+    EXPECT_EQ(SampleFileText({}), "null\n");
+}
+
+TEST_F(SampleFile, ParsingSkipsWhatIsNotASample) {
+    SampleTable table;
+    ParseSampleFile(R"([
+        {"desc": "01$1$0.0.1$1", "name": "a"},
+        {"desc": "03$1$0.0.2$1", "name": 5},
+        {"name": "no desc"},
+        "text",
+        null,
+        {"desc": "01$1$0.0.1$1", "name": "b"},
+        {"desc": "07$1$0.0.3$3", "name": "c", "extra": 1}
+    ])",
+                    table);
+    EXPECT_EQ(table, (SampleTable{{"01$1$0.0.1$1", "b"}, {"07$1$0.0.3$3", "c"}}));
+    const std::string deep = "[" + std::string(5000, '{') + "]";
+    for (const std::string &text :
+         {std::string("{\"desc\": \"a\", \"name\": \"b\"}"), std::string("\"x\""),
+          std::string("null"), std::string("["), std::string(), deep}) {
+        SampleTable none;
+        ParseSampleFile(text, none);
+        EXPECT_TRUE(none.empty()) << text.substr(0, 20);
+    }
+}
+
+TEST_F(SampleFile, LibraryAddRelabelDeleteAndReload) {
+    const std::string path = PathOf("samples.txt");
+    SampleLibrary library;
+    using R = SampleLibrary::AddResult;
+    EXPECT_EQ(library.Add("", "a"), R::kNoGlyph);
+    EXPECT_EQ(library.Add("01$1$0.0.1$1", "a"), R::kNoPath);
+    library.SetPath(path);
+    EXPECT_EQ(library.Add("01$1$0.0.1$1", ""), R::kNoLabel);
+    EXPECT_STREQ(SampleLibrary::MessageFor(R::kNoLabel), "文字内容不能为空");
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    EXPECT_EQ(library.Add("01$1$0.0.1$1", "a"), R::kAdded);
+    EXPECT_EQ(library.Add("35$1$0.0.4$3", "a"), R::kAdded);  // two drawings, one label
+    EXPECT_EQ(library.Add("07$1$0.0.3$3", "b"), R::kAdded);
+    ASSERT_EQ(library.Rows().size(), 3u);
+    EXPECT_EQ(library.Rows()[0].glyphText, "07$1$0.0.3$3");  // newest on top
+
+    EXPECT_EQ(library.Add("35$1$0.0.4$3", "c"), R::kRelabelled);
+    ASSERT_EQ(library.Rows().size(), 3u);
+    EXPECT_EQ(library.Rows()[1].label, "c");
+    EXPECT_EQ(*library.LabelOf("35$1$0.0.4$3"), "c");
+    EXPECT_EQ(library.LabelOf("ff$1$0.0.8$8"), nullptr);
+
+    SampleTable onDisk;
+    ParseSampleFile(Read(path), onDisk);
+    EXPECT_EQ(onDisk, library.Samples());
+
+    // A reload lists descending glyph text.
+    SampleLibrary reloaded;
+    reloaded.SetPath(path);
+    ASSERT_TRUE(reloaded.Load());
+    ASSERT_EQ(reloaded.Rows().size(), 3u);
+    EXPECT_EQ(reloaded.Rows()[0].glyphText, "35$1$0.0.4$3");
+    EXPECT_EQ(reloaded.Rows()[2].glyphText, "01$1$0.0.1$1");
+
+    EXPECT_FALSE(reloaded.DeleteRow(3));
+    for (int n = 0; n < 3; ++n) ASSERT_TRUE(reloaded.DeleteRow(0));
+    EXPECT_EQ(Read(path), "null\n");
+    ASSERT_TRUE(reloaded.Load());  // a file holding null is an empty library
+    EXPECT_TRUE(reloaded.Samples().empty());
+    EXPECT_TRUE(reloaded.Rows().empty());
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(SampleFile, NewFileNameKeepsTheLoadedSamples) {
+    const std::string first = PathOf("first.txt");
+    Write(first, SampleFileText({{"01$1$0.0.1$1", "a"}, {"03$1$0.0.2$1", "b"}}));
+    SampleLibrary library;
+    library.SetPath(first);
+    ASSERT_TRUE(library.Load());
+
+    // Missing and empty files leave the library as it was.
+    library.SetPath(PathOf("second.txt"));
+    EXPECT_FALSE(library.Load());
+    Write(PathOf("second.txt"), "");
+    EXPECT_FALSE(library.Load());
+    EXPECT_EQ(library.Samples().size(), 2u);
+
+    EXPECT_EQ(library.Add("07$1$0.0.3$3", "c"), SampleLibrary::AddResult::kAdded);
+    SampleTable written;
+    ParseSampleFile(Read(PathOf("second.txt")), written);
+    EXPECT_EQ(written.size(), 3u);
+
+    // A file that is not JSON empties the library.
+    Write(PathOf("broken.txt"), "not json");
+    library.SetPath(PathOf("broken.txt"));
+    EXPECT_TRUE(library.Load());
+    EXPECT_TRUE(library.Samples().empty());
+}
+
+TEST_F(SampleFile, DeleteWithoutPathStaysInMemory) {
+    SampleLibrary library;
+    library.SetPath(PathOf("s.txt"));
+    library.Add("01$1$0.0.1$1", "a");
+    library.SetPath("");
+    ASSERT_TRUE(library.DeleteRow(0));
+    EXPECT_TRUE(library.Samples().empty());
+    EXPECT_NE(Read(PathOf("s.txt")), "null\n");
+}
+
+// A write cut short by the file size limit (as by a full disk) leaves the old file.
+TEST_F(SampleFile, InterruptedRewriteLeavesTheOldFileWhole) {
+    const std::string path = PathOf("samples.txt");
+    const std::string old = SampleFileText({{"01$1$0.0.1$1", "a"}});
+    Write(path, old);
+
+    SampleTable big;
+    for (int i = 0; i < 2000; ++i) big["ff" + std::to_string(i) + "$1$0.0.8$8"] = "x";
+
+    bool written = true;
+    {
+        const FileSizeLimit fullDisk(4096);
+        written = WriteSampleFile(path, big);
+    }
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Read(path), old);
+    EXPECT_EQ(FileCount(), 1u);  // the partial temporary file is gone
+
+    EXPECT_TRUE(WriteSampleFile(path, big));
+    SampleTable back;
+    ParseSampleFile(Read(path), back);
+    EXPECT_EQ(back, big);
+}
+
+TEST_F(SampleFile, ReplaceFailsWithoutTouchingTheTarget) {
+    EXPECT_FALSE(ReplaceFileContents("", "x"));
+    EXPECT_FALSE(ReplaceFileContents(PathOf("no/such/folder/file"), "x"));
+    EXPECT_FALSE(WriteSampleFile("", {{"a", "b"}}));
+}
+
+TEST_F(SampleFile, PreviewPixelsAreFiveByFiveWhiteBlocks) {
+    const std::optional<PreviewPixels> dot = GlyphPreviewPixels("01$1$0.0.1$1");
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->width, 5);
+    EXPECT_EQ(dot->height, 5);
+    EXPECT_EQ(dot->bytes, std::vector<unsigned char>(100, 0xFF));
+
+    // "35": X.X / .XX
+    const std::optional<PreviewPixels> glyph = GlyphPreviewPixels("35$1$0.0.4$3");
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(glyph->width, 15);
+    EXPECT_EQ(glyph->height, 10);
+    auto pixel = [&](int x, int y) {
+        return glyph->bytes[(static_cast<size_t>(y) * 15 + static_cast<size_t>(x)) * 4 + 3];
+    };
+    EXPECT_EQ(pixel(0, 0), 0xFF);
+    EXPECT_EQ(pixel(4, 4), 0xFF);
+    EXPECT_EQ(pixel(5, 0), 0x00);
+    EXPECT_EQ(pixel(9, 4), 0x00);
+    EXPECT_EQ(pixel(10, 0), 0xFF);
+    EXPECT_EQ(pixel(0, 5), 0x00);
+    EXPECT_EQ(pixel(14, 9), 0xFF);
+
+    EXPECT_FALSE(GlyphPreviewPixels("01$1$0.0.1$0"));
+    EXPECT_FALSE(GlyphMatrixToPixels(0, 3, nullptr));
+}
+
+}  // namespace

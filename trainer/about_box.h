@@ -1,9 +1,0 @@
-// The about box and the program's icon.
-#pragma once
-
-#include <wx/icon.h>
-
-class wxWindow;
-
-wxIcon TrainerIcon();
-void ShowAboutBox(wxWindow *parent, const wxIcon &icon);

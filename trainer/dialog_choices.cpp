@@ -1,7 +1,0 @@
-#include "dialog_choices.h"
-
-std::vector<std::string> PsmItems() {
-    std::vector<std::string> items;
-    for (int i = 0; i < kPsmCount; ++i) items.push_back(std::to_string(i));
-    return items;
-}
