@@ -1,9 +1,14 @@
 // Fixed user-interface texts of the tester, UTF-8.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace qm::vantor {
 
 inline constexpr const char *kTesterCaption = "神经OCR测试工具";
+// The caption after a run: the run's time and how many lines it found.
+std::string RunCaption(double seconds, std::size_t lines);
 inline constexpr const char *kTesterProgramName = "vantor";
 inline constexpr const char *kParametersGroup = "参数配置";
 inline constexpr const char *kMaxSideLenLabel = "maxsidelen:";

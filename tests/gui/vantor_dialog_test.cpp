@@ -13,7 +13,9 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,8 +24,12 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/rgb_image.h"
+#include "imaging/screen_grab.h"
 #include "imaging/ui/snap_clip_wnd.h"
+#include "imaging/ui/wx_text.h"
 #include "vantor/ocr_args.h"
+#include "vantor/ocr_lines.h"
 #include "vantor/recognition_run.h"
 #include "vantor/ui/capture_view.h"
 #include "vantor/ui/tester_dialog.h"
@@ -288,6 +294,57 @@ TEST_F(VantorDialog, CaptureRecognizeAndWriteTheScriptLine) {
     ClickButton(IDC_SNIPPET);
     EXPECT_EQ(Utf8(Control<wxTextCtrl>(IDC_SNIPPET_TEXT)->GetValue()),
               "vantor(0,0,0,0,50," + runMaxSide + ",0.60,0.30,2.00,true,true)");
+    text->Destroy();
+}
+
+TEST_F(VantorDialog, TheRunsBoxesAreDrawnOverTheCaptureAndTellTheirText) {
+    wxFrame *text = ShowTextWindow();
+    Open();
+    m_dialog->Move(500, 300);
+    Pump(200);
+    CaptureWholeScreen();
+    ClickButton(IDC_RECOGNIZE);
+    ASSERT_TRUE(RunFinished());
+    CCaptureView *view = m_dialog->View();
+    ASSERT_FALSE(view->Lines().empty());
+    const OcrLine line = view->Lines().front();
+    EXPECT_EQ(Utf8(m_dialog->GetTitle()).rfind("神经OCR测试工具 — ", 0), 0u)
+        << Utf8(m_dialog->GetTitle());
+    Pump(300);
+
+    // The screen shows the outline in the box's colour along its top edge.
+    RgbImage screen;
+    ASSERT_TRUE(GrabScreen(screen));
+    const wxPoint origin = view->ClientToScreen(wxPoint(0, 0));
+    const OutlineColour colour = ScoreColour(line.score);
+    const auto outlined = [&](double x, double y) {
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int sx = origin.x + static_cast<int>(std::lround(x)) + dx;
+                const int sy = origin.y + static_cast<int>(std::lround(y)) + dy;
+                if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height) continue;
+                const unsigned char *p =
+                    &screen.rgb[(static_cast<size_t>(sy) * screen.width + sx) * 3];
+                if (std::abs(p[0] - colour.red) < 24 && std::abs(p[1] - colour.green) < 24 &&
+                    std::abs(p[2] - colour.blue) < 24)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const auto &c = line.corners;
+    EXPECT_TRUE(outlined((c[0][0] + c[1][0]) / 2, (c[0][1] + c[1][1]) / 2)) << "top edge";
+    EXPECT_TRUE(outlined((c[2][0] + c[3][0]) / 2, (c[2][1] + c[3][1]) / 2)) << "bottom edge";
+
+    // Resting the pointer inside the box names its text and score.
+    const double middleX = (c[0][0] + c[1][0] + c[2][0] + c[3][0]) / 4;
+    const double middleY = (c[0][1] + c[1][1] + c[2][1] + c[3][1]) / 4;
+    m_input.MouseMove(origin.x + static_cast<int>(middleX), origin.y + static_cast<int>(middleY));
+    ASSERT_TRUE(PumpUntil([view] { return view->HoveredLine() == 0; }));
+    EXPECT_EQ(view->GetToolTipText(), Wide(LineTip(line)));
+    m_input.MouseMove(origin.x + view->GetClientSize().x - 2,
+                      origin.y + view->GetClientSize().y - 2);
+    EXPECT_TRUE(PumpUntil([view] { return view->HoveredLine() == -1; }));
     text->Destroy();
 }
 

@@ -15,6 +15,7 @@
 #include "imaging/capture_session.h"
 #include "imaging/ui/snap_clip_wnd.h"
 #include "imaging/ui/wx_text.h"
+#include "vantor/ocr_lines.h"
 #include "vantor/recognition_run.h"
 #include "vantor/script_line.h"
 #include "vantor/tester_texts.h"
@@ -192,6 +193,7 @@ void CvantorDlg::OnRecognize(wxCommandEvent &) {
     run->width = m_view->PixelWidth();
     run->height = m_view->PixelHeight();
     m_lastRun = std::move(run);
+    m_runStart = std::chrono::steady_clock::now();
     // The worker waits until OnOcrResult has run here, or until the dialog has gone.
     if (!StartRecognitionWorker(*m_lastRun, m_view->Pixels(), m_paths.modelFolder,
                                 [link = m_link, this](std::optional<std::string> text) {
@@ -205,7 +207,12 @@ void CvantorDlg::OnRecognize(wxCommandEvent &) {
 }
 
 void CvantorDlg::OnOcrResult(imaging::OcrResultEvent &event) {
-    if (event.m_text) m_resultEdit->SetValue(Wide(*event.m_text));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - m_runStart;
+    if (event.m_text) {
+        m_resultEdit->SetValue(Wide(*event.m_text));
+        m_view->SetLines(ParseOcrLines(*event.m_text));
+    }
+    SetTitle(U8(RunCaption(took.count(), m_view->Lines().size()).c_str()));
     m_recognize->Enable();
 }
 

@@ -3,6 +3,7 @@
 
 #include <wx/dialog.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +73,7 @@ private:
     wxButton *m_recognize = nullptr;
     imaging::CSnapCipWnd *m_capture = nullptr;
     std::unique_ptr<OcrArgs> m_lastRun;
+    std::chrono::steady_clock::time_point m_runStart;
     // Carries the worker's result to this window; detached when the dialog goes.
     base::DialogLink m_link;
     std::function<void(const std::string &)> m_messageSink;
