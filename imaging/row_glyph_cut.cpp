@@ -1,0 +1,491 @@
+#include "imaging/row_glyph_cut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace qm::imaging {
+
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::infinity();
+
+enum WidthClass { kNormal = 0, kNarrow = 1, kWide = 2 };
+
+WidthClass ClassOf(char32_t c) {
+    // Full-width punctuation takes a wide cell but little ink.
+    static const char32_t kNarrowMarks[] = {'.', ',', ':', ';', '!', '|', '\'', '`', 'i',
+                                            'l', 'I', 0x3001, 0x3002, 0xFF0C, 0xFF1A, 0xFF1B,
+                                            0xFF01, 0xFF0E};
+    for (char32_t n : kNarrowMarks)
+        if (c == n) return kNarrow;
+    return IsWideCharacter(c) ? kWide : kNormal;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(middle),
+                     values.end());
+    return values[middle];
+}
+
+double Square(double v) {
+    return v * v;
+}
+
+// A place between two glyphs: the glyph before ends at leftEnd at the latest,
+// the one after starts at rightStart at the earliest.
+struct Candidate {
+    int leftEnd = 0;
+    int rightStart = 0;
+    int gap = 0;            // empty columns between; 0 for a cut through ink
+    double inkCost = 0;     // cost of cutting through ink here
+    bool throughInk = false;
+};
+
+// Everything of one row the passes read again and again.
+struct RowState {
+    int top = 0;
+    int height = 0;
+    int left = -1;  // first and last column with ink in the band
+    int right = -1;
+    std::vector<int> columns;       // ink per column inside the band
+    std::vector<int> nextInk;       // first ink column at or after x (x in 0..width)
+    std::vector<int> prevInk;       // last ink column at or before x - 1 (x in 0..width)
+    std::vector<long long> prefix;  // ink of columns before x
+    std::vector<Candidate> candidates;
+    int runs = 0;  // stretches of ink columns separated by empty ones
+    long long ink = 0;
+
+    // Pitch of a monospaced row: centre of cell n at pitchStart + n * pitch.
+    bool monospaced = false;
+    double pitchStart = 0;
+    double pitch = 0;
+
+    std::vector<int> ends;  // the cut: candidate index after each glyph
+    std::vector<int> starts;
+    bool cut = false;
+
+    int FirstInk(int from) const { return nextInk[static_cast<size_t>(from)]; }
+    int LastInk(int to) const { return prevInk[static_cast<size_t>(to) + 1]; }
+    long long InkBetween(int from, int to) const {
+        return prefix[static_cast<size_t>(to) + 1] - prefix[static_cast<size_t>(from)];
+    }
+};
+
+// Widths and gaps learnt from rows cut so far.
+struct PageModel {
+    std::unordered_map<char32_t, std::vector<double>> widths;
+    double classWidth[3] = {0, 0, 0};
+    double letterGap = 0;
+    double wordGap = 0;
+    double glyphInk = 0;
+    std::unordered_map<char32_t, double> medianWidth;
+
+    bool HasGaps() const { return letterGap > 0 && wordGap > letterGap; }
+};
+
+RowState Profile(const InkMask &ink, const RowBand &band) {
+    RowState row;
+    const int width = ink.width;
+    row.top = band.top;
+    row.height = band.bottom - band.top + 1;
+    row.columns.assign(static_cast<size_t>(width), 0);
+    for (int y = band.top; y <= band.bottom; ++y) {
+        const unsigned char *line = ink.bytes.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) row.columns[static_cast<size_t>(x)] += line[x] != 0;
+    }
+    row.prefix.assign(static_cast<size_t>(width) + 1, 0);
+    row.nextInk.assign(static_cast<size_t>(width) + 1, width);
+    row.prevInk.assign(static_cast<size_t>(width) + 1, -1);
+    for (int x = 0; x < width; ++x) {
+        const int c = row.columns[static_cast<size_t>(x)];
+        row.prefix[static_cast<size_t>(x) + 1] = row.prefix[static_cast<size_t>(x)] + c;
+        row.prevInk[static_cast<size_t>(x) + 1] = c > 0 ? x : row.prevInk[static_cast<size_t>(x)];
+    }
+    for (int x = width - 1; x >= 0; --x)
+        row.nextInk[static_cast<size_t>(x)] =
+            row.columns[static_cast<size_t>(x)] > 0 ? x : row.nextInk[static_cast<size_t>(x) + 1];
+    row.ink = row.prefix[static_cast<size_t>(width)];
+    if (row.ink == 0) return row;
+    row.left = row.nextInk[0];
+    row.right = row.prevInk[static_cast<size_t>(width)];
+
+    const auto at = [&](int x, int y) {
+        return ink.bytes[static_cast<size_t>(y) * width + static_cast<size_t>(x)] != 0;
+    };
+    const auto column = [&](int x) { return row.columns[static_cast<size_t>(x)]; };
+    row.candidates.push_back({row.left - 1, row.left, 0, 0, false});
+    int x = row.left;
+    while (x <= row.right) {
+        // An ink stretch s..e, then the empty columns after it.
+        const int s = x;
+        int e = s;
+        while (e + 1 <= row.right && column(e + 1) > 0) ++e;
+        ++row.runs;
+        // Thin columns inside it where touching glyphs may be parted.
+        for (int p = s + 1; p <= e - 1; ++p) {
+            if (column(p) >= column(p - 1)) continue;
+            int q = p;
+            while (q + 1 <= e - 1 && column(q + 1) == column(p)) ++q;
+            if (column(q + 1) > column(q) && column(p) <= 0.45 * row.height) {
+                const int c = (p + q) / 2;
+                int withLeft = 0;
+                int withRight = 0;
+                for (int y = band.top; y <= band.bottom; ++y) {
+                    if (!at(c, y)) continue;
+                    withLeft += at(c - 1, y);
+                    withRight += at(c + 1, y);
+                }
+                const double cost = 3.0 + 6.0 * column(c) / row.height;
+                if (withLeft >= withRight)
+                    row.candidates.push_back({c, c + 1, 0, cost, true});
+                else
+                    row.candidates.push_back({c - 1, c, 0, cost, true});
+            }
+            p = q;
+        }
+        if (e == row.right) break;
+        int g = e + 1;
+        while (column(g) == 0) ++g;
+        row.candidates.push_back({e, g, g - e - 1, 0, false});
+        x = g;
+    }
+    row.candidates.push_back({row.right, row.right + 1, 0, 0, false});
+    return row;
+}
+
+// What a glyph of a character should measure, as a mean and a spread.
+struct WidthGuess {
+    double mean = 0;
+    double spread = 1;
+};
+
+WidthGuess GuessWidth(const PageModel &model, const RowState &row, const RowText &text,
+                      const RowGlyph &glyph) {
+    const auto known = model.widths.find(glyph.codePoint);
+    if (known != model.widths.end() && !known->second.empty()) {
+        const double mean = model.medianWidth.at(glyph.codePoint);
+        const double spread = known->second.size() >= 2 ? std::max(1.0, 0.08 * mean)
+                                                        : std::max(1.2, 0.12 * mean);
+        return {mean, spread};
+    }
+    const WidthClass kind = ClassOf(glyph.codePoint);
+    if (model.classWidth[kind] > 0) {
+        const double mean = model.classWidth[kind];
+        return {mean, std::max(1.5, (kind == kWide ? 0.15 : 0.35) * mean)};
+    }
+    if (kind == kWide) {
+        const double mean = 0.9 * row.height;
+        return {mean, std::max(1.5, 0.2 * mean)};
+    }
+    int spaces = 0;
+    for (const RowGlyph &g : text.glyphs) spaces += g.spacesBefore > 0;
+    const double span = row.right - row.left + 1;
+    const double advance = span / (static_cast<double>(text.glyphs.size()) + 0.5 * spaces);
+    const double mean = (kind == kNarrow ? 0.35 : 0.8) * advance;
+    return {mean, std::max(1.5, 0.6 * mean)};
+}
+
+double SpaceLimit(const PageModel &model, const RowState &row) {
+    if (model.HasGaps())
+        return std::max(model.letterGap + 1, (model.letterGap + model.wordGap) / 2);
+    return std::max(2.0, 0.25 * row.height);
+}
+
+double BoundaryCost(const Candidate &c, bool space, double limit) {
+    if (c.throughInk) return c.inkCost + (space ? 25.0 : 0.0);
+    const double unit = std::max(1.0, 0.5 * limit);
+    const double g = c.gap;
+    double cost = 0.3 / std::max(1.0, g);  // wider gaps first
+    if (space && g < limit) cost += std::min(9.0, Square((limit - g) / unit));
+    if (!space && g > limit) cost += std::min(4.0, Square((g - limit) / unit));
+    return cost;
+}
+
+// The best cut of one row into its glyphs under the model; false when the
+// row holds too few places to cut.
+bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
+    const int count = static_cast<int>(text.glyphs.size());
+    const int places = static_cast<int>(row.candidates.size());
+    row.cut = false;
+    if (row.left < 0 || count == 0) return false;
+    std::vector<WidthGuess> guesses;
+    std::vector<int> cells;
+    int cell = 0;
+    for (const RowGlyph &g : text.glyphs) {
+        guesses.push_back(GuessWidth(model, row, text, g));
+        cell += g.spacesBefore;
+        cells.push_back(cell++);
+    }
+    const double limit = SpaceLimit(model, row);
+    const double glyphInk = model.glyphInk > 0
+                                ? model.glyphInk
+                                : static_cast<double>(row.ink) / static_cast<double>(count);
+
+    const size_t stride = static_cast<size_t>(places);
+    std::vector<double> cost((static_cast<size_t>(count) + 1) * stride, kNone);
+    std::vector<int> from((static_cast<size_t>(count) + 1) * stride, -1);  // -2: a dropped speck
+    const auto at = [&](int k, int i) { return static_cast<size_t>(k) * stride + i; };
+    cost[at(0, 0)] = 0;
+    constexpr double kBeam = 40.0;
+    for (int k = 0; k <= count; ++k) {
+        // Specks between gaps may belong to no glyph.
+        for (int i = 0; i + 1 < places; ++i) {
+            const double here = cost[at(k, i)];
+            if (here == kNone) continue;
+            const Candidate &a = row.candidates[static_cast<size_t>(i)];
+            const Candidate &b = row.candidates[static_cast<size_t>(i) + 1];
+            if (a.throughInk || b.throughInk) continue;
+            const long long speck = row.InkBetween(a.rightStart, b.leftEnd);
+            if (static_cast<double>(speck) > 0.2 * glyphInk) continue;
+            const double dropped = here + 2.0 + 20.0 * static_cast<double>(speck) / glyphInk;
+            if (dropped < cost[at(k, i + 1)]) {
+                cost[at(k, i + 1)] = dropped;
+                from[at(k, i + 1)] = -2;
+            }
+        }
+        if (k == count) break;
+        double best = kNone;
+        for (int i = 0; i < places; ++i) best = std::min(best, cost[at(k, i)]);
+        if (best == kNone) return false;
+        const WidthGuess &guess = guesses[static_cast<size_t>(k)];
+        const double widest = std::max(3.0 * guess.mean, 1.5 * row.height) + 2;
+        const bool spaceAfter =
+            k + 1 < count && text.glyphs[static_cast<size_t>(k) + 1].spacesBefore > 0;
+        for (int j = 0; j + 1 < places; ++j) {
+            const double here = cost[at(k, j)];
+            if (here > best + kBeam) continue;
+            const int start = row.candidates[static_cast<size_t>(j)].rightStart;
+            const int first = row.FirstInk(start);
+            for (int i = j + 1; i < places; ++i) {
+                const Candidate &end = row.candidates[static_cast<size_t>(i)];
+                if (end.leftEnd < start) continue;
+                const int last = row.LastInk(end.leftEnd);
+                if (last < first) continue;
+                const double w = last - first + 1;
+                if (w > widest) break;
+                double c = std::min(16.0, Square((w - guess.mean) / guess.spread));
+                if (row.monospaced) {
+                    const double centre = (first + last) / 2.0;
+                    const double expected =
+                        row.pitchStart + row.pitch * cells[static_cast<size_t>(k)];
+                    c += std::min(9.0, Square((centre - expected) / (0.18 * row.pitch)));
+                }
+                if (i + 1 < places) c += BoundaryCost(end, spaceAfter, limit);
+                const double total = here + c;
+                if (total < cost[at(k + 1, i)]) {
+                    cost[at(k + 1, i)] = total;
+                    from[at(k + 1, i)] = j;
+                }
+            }
+        }
+    }
+    if (cost[at(count, places - 1)] == kNone) return false;
+    row.ends.assign(static_cast<size_t>(count), 0);
+    row.starts.assign(static_cast<size_t>(count), 0);
+    for (int k = count, i = places - 1; k > 0;) {
+        const int j = from[at(k, i)];
+        if (j == -2) {
+            --i;
+            continue;
+        }
+        row.ends[static_cast<size_t>(k) - 1] = i;
+        row.starts[static_cast<size_t>(k) - 1] = j;
+        i = j;
+        --k;
+    }
+    row.cut = true;
+    return true;
+}
+
+GlyphColumns ColumnsOf(const RowState &row, int k) {
+    const Candidate &start = row.candidates[static_cast<size_t>(row.starts[static_cast<size_t>(k)])];
+    const Candidate &end = row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k)])];
+    return {row.FirstInk(start.rightStart), row.LastInk(end.leftEnd)};
+}
+
+// The first guess of each row: its ink stretches, where they are as many as its glyphs.
+bool TakeStretchesAsGlyphs(RowState &row, const RowText &text) {
+    const int count = static_cast<int>(text.glyphs.size());
+    if (row.left < 0 || row.runs != count) return false;
+    row.starts.clear();
+    row.ends.clear();
+    int previous = 0;
+    for (int i = 1; i < static_cast<int>(row.candidates.size()); ++i) {
+        if (row.candidates[static_cast<size_t>(i)].throughInk) continue;
+        row.starts.push_back(previous);
+        row.ends.push_back(i);
+        previous = i;
+    }
+    row.cut = static_cast<int>(row.ends.size()) == count;
+    return row.cut;
+}
+
+PageModel Learn(const std::vector<RowState> &states, const std::vector<RowText> &rows) {
+    PageModel model;
+    std::vector<double> byClass[3];
+    std::vector<double> letterGaps;
+    std::vector<double> wordGaps;
+    std::vector<double> inks;
+    for (size_t r = 0; r < states.size(); ++r) {
+        const RowState &row = states[r];
+        if (!row.cut) continue;
+        const RowText &text = rows[r];
+        for (int k = 0; k < static_cast<int>(text.glyphs.size()); ++k) {
+            const GlyphColumns g = ColumnsOf(row, k);
+            const double w = g.right - g.left + 1;
+            const char32_t c = text.glyphs[static_cast<size_t>(k)].codePoint;
+            model.widths[c].push_back(w);
+            byClass[ClassOf(c)].push_back(w);
+            inks.push_back(static_cast<double>(row.InkBetween(g.left, g.right)));
+            if (k == 0) continue;
+            const Candidate &between =
+                row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k) - 1])];
+            if (between.throughInk) continue;
+            const double gap = row.FirstInk(g.left) - ColumnsOf(row, k - 1).right - 1;
+            (text.glyphs[static_cast<size_t>(k)].spacesBefore > 0 ? wordGaps : letterGaps)
+                .push_back(gap);
+        }
+    }
+    for (auto &entry : model.widths) model.medianWidth[entry.first] = Median(entry.second);
+    for (int c = 0; c < 3; ++c) model.classWidth[c] = Median(byClass[c]);
+    if (!letterGaps.empty() && !wordGaps.empty()) {
+        model.letterGap = Median(letterGaps);
+        model.wordGap = Median(wordGaps);
+    }
+    model.glyphInk = Median(inks);
+    return model;
+}
+
+// A row whose glyph centres keep one pitch gets it as a guide for the next pass.
+void FitPitch(RowState &row, const RowText &text) {
+    row.monospaced = false;
+    const int count = static_cast<int>(text.glyphs.size());
+    if (!row.cut || count < 4) return;
+    std::vector<double> xs;
+    std::vector<double> ys;
+    int cell = 0;
+    for (int k = 0; k < count; ++k) {
+        cell += text.glyphs[static_cast<size_t>(k)].spacesBefore;
+        const GlyphColumns g = ColumnsOf(row, k);
+        xs.push_back(cell++);
+        ys.push_back((g.left + g.right) / 2.0);
+    }
+    std::vector<bool> use(xs.size(), true);
+    double a = 0;
+    double b = 0;
+    for (int round = 0; round < 2; ++round) {
+        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            if (!use[i]) continue;
+            n += 1;
+            sx += xs[i];
+            sy += ys[i];
+            sxx += xs[i] * xs[i];
+            sxy += xs[i] * ys[i];
+        }
+        const double d = n * sxx - sx * sx;
+        if (n < 4 || d <= 0) return;
+        b = (n * sxy - sx * sy) / d;
+        a = (sy - b * sx) / n;
+        if (b < 3) return;
+        for (size_t i = 0; i < xs.size(); ++i)
+            use[i] = std::abs(ys[i] - (a + b * xs[i])) <= 0.25 * b;
+    }
+    double squares = 0;
+    int used = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if (!use[i]) continue;
+        squares += Square(ys[i] - (a + b * xs[i]));
+        ++used;
+    }
+    if (used * 4 < count * 3 || std::sqrt(squares / used) > 0.12 * b) return;
+    row.monospaced = true;
+    row.pitchStart = a;
+    row.pitch = b;
+}
+
+// Why a finished cut does not fit its text, or empty: a glyph twice as wide
+// as its character elsewhere over an empty column, or one cut through thick ink.
+std::string Misfit(const RowState &row, const RowText &text, const PageModel &model) {
+    const int count = static_cast<int>(text.glyphs.size());
+    for (int k = 0; k < count; ++k) {
+        const GlyphColumns g = ColumnsOf(row, k);
+        const double w = g.right - g.left + 1;
+        const RowGlyph &glyph = text.glyphs[static_cast<size_t>(k)];
+        const auto known = model.widths.find(glyph.codePoint);
+        const WidthClass kind = ClassOf(glyph.codePoint);
+        double expected = 0;
+        if (known != model.widths.end() && known->second.size() >= 3)
+            expected = model.medianWidth.at(glyph.codePoint);
+        else if (kind != kNarrow)
+            expected = model.classWidth[kind];
+        if (expected <= 0) continue;
+        bool hollow = false;
+        for (int x = g.left; x <= g.right && !hollow; ++x)
+            hollow = row.columns[static_cast<size_t>(x)] == 0;
+        if ((hollow && w > 1.6 * expected + 2) || w > 2.4 * expected + 3)
+            return "the glyph of \"" + glyph.label + "\" would hold more than one character";
+        if (kind != kNarrow && w < 0.5 * expected - 1)
+            return "the glyph of \"" + glyph.label + "\" would be part of a character";
+    }
+    for (int k = 0; k + 1 < count; ++k) {
+        const Candidate &c = row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k)])];
+        if (c.throughInk && c.inkCost > 3.0 + 6.0 * 0.35)
+            return "a cut after \"" + text.glyphs[static_cast<size_t>(k)].label +
+                   "\" would go through thick ink";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector<RowBand> &bands,
+                                           const std::vector<RowText> &rows) {
+    std::vector<RowState> states;
+    states.reserve(bands.size());
+    for (const RowBand &band : bands) states.push_back(Profile(ink, band));
+
+    // Rows whose ink stretches are their glyphs teach the first widths.
+    for (size_t r = 0; r < states.size(); ++r) TakeStretchesAsGlyphs(states[r], rows[r]);
+    PageModel model = Learn(states, rows);
+    for (size_t r = 0; r < states.size(); ++r) CutRow(states[r], rows[r], model);
+    model = Learn(states, rows);
+    for (size_t r = 0; r < states.size(); ++r) {
+        FitPitch(states[r], rows[r]);
+        CutRow(states[r], rows[r], model);
+    }
+    model = Learn(states, rows);
+
+    std::vector<RowGlyphCut> cuts(states.size());
+    for (size_t r = 0; r < states.size(); ++r) {
+        const RowState &row = states[r];
+        const RowText &text = rows[r];
+        RowGlyphCut &cut = cuts[r];
+        const std::string shows = "; the picture shows " + std::to_string(row.runs) +
+                                  " separate ink stretches there";
+        if (row.left < 0) {
+            cut.error = "the row shows no ink";
+            continue;
+        }
+        if (!row.cut) {
+            cut.error = "cannot be cut into " + std::to_string(text.glyphs.size()) + " glyphs" +
+                        shows;
+            continue;
+        }
+        const std::string misfit = Misfit(row, text, model);
+        if (!misfit.empty()) {
+            cut.error = misfit + " (the text has " + std::to_string(text.glyphs.size()) +
+                        " characters" + shows + ")";
+            continue;
+        }
+        for (int k = 0; k < static_cast<int>(text.glyphs.size()); ++k)
+            cut.glyphs.push_back(ColumnsOf(row, k));
+    }
+    return cuts;
+}
+
+}  // namespace qm::imaging

@@ -1,0 +1,165 @@
+#include "imaging/text_cut.h"
+
+#include <algorithm>
+
+#include "imaging/glyph_text.h"
+#include "imaging/row_glyph_cut.h"
+#include "imaging/text_row_bands.h"
+
+namespace qm::imaging {
+
+namespace {
+
+// The extent of the ink inside columns left..right and rows top..bottom (mask
+// coordinates), trimmed as the projection split trims: first the columns with
+// ink in those rows, then the rows with ink in those columns.
+std::optional<GlyphExtent> TrimToInk(const InkMask &ink, int left, int right, int top,
+                                     int bottom) {
+    left = std::max(left, 0);
+    right = std::min(right, ink.width - 1);
+    top = std::max(top, 0);
+    bottom = std::min(bottom, ink.height - 1);
+    if (left > right || top > bottom) return std::nullopt;
+    int first = right + 1;
+    int last = left - 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (ink.At(x, y) != 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    if (first > last) return std::nullopt;
+    int high = bottom + 1;
+    int low = top - 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = first; x <= last; ++x)
+            if (ink.At(x, y) != 0) {
+                high = std::min(high, y);
+                low = std::max(low, y);
+                break;
+            }
+    return GlyphExtent{first, high, last, low};
+}
+
+CutGlyph MakeGlyph(const InkMask &ink, const GlyphExtent &e, int rowIndex, const CutRow &row,
+                   std::string label) {
+    CutGlyph glyph;
+    const GlyphExtent inView{e.left + ink.left, e.top + ink.top, e.right + ink.left,
+                             e.bottom + ink.top};
+    glyph.box = BoxAroundExtent(
+        inView, MakeGlyphText(ink.bytes.data(), ink.width, e.left, e.top, e.right, e.bottom));
+    glyph.label = std::move(label);
+    glyph.place = {rowIndex, row.top, row.bottom, row.baseline, inView.top, inView.bottom};
+    return glyph;
+}
+
+// Glyphs that hang below the line or sit above it say nothing of the baseline.
+bool StandsOnBaseline(const std::string &label) {
+    static const std::string kOff = "gjpqy,;_-'\"`^~*=+()[]{}|/\\@$";
+    return label.size() != 1 || kOff.find(label[0]) == std::string::npos;
+}
+
+int EstimateBaseline(const std::vector<GlyphExtent> &extents, const RowText &text) {
+    std::vector<int> bottoms;
+    for (size_t k = 0; k < extents.size(); ++k)
+        if (StandsOnBaseline(text.glyphs[k].label)) bottoms.push_back(extents[k].bottom);
+    if (bottoms.empty())
+        for (const GlyphExtent &e : extents) bottoms.push_back(e.bottom);
+    // The most common bottom; the lower one on a tie, since round glyphs overshoot by a row.
+    std::sort(bottoms.begin(), bottoms.end());
+    int best = bottoms.front();
+    int bestCount = 0;
+    for (size_t i = 0; i < bottoms.size();) {
+        size_t j = i;
+        while (j < bottoms.size() && bottoms[j] == bottoms[i]) ++j;
+        if (static_cast<int>(j - i) >= bestCount) {
+            bestCount = static_cast<int>(j - i);
+            best = bottoms[i];
+        }
+        i = j;
+    }
+    return best;
+}
+
+TextCut Failure(int row, const std::vector<RowText> &rows, const std::string &what) {
+    TextCut cut;
+    cut.errorRow = row;
+    if (row > 0)
+        cut.error = "row " + std::to_string(row) + " \"" +
+                    rows[static_cast<size_t>(row) - 1].text + "\": " + what;
+    else
+        cut.error = what;
+    return cut;
+}
+
+}  // namespace
+
+std::vector<GlyphBox> TextCut::Boxes() const {
+    std::vector<GlyphBox> boxes;
+    for (const CutRow &row : rows)
+        for (const CutGlyph &glyph : row.glyphs) boxes.push_back(glyph.box);
+    return boxes;
+}
+
+TextCut CutByText(const InkMask &ink, const std::vector<RowText> &rows) {
+    if (rows.empty()) return Failure(0, rows, "the text has no rows");
+    if (ink.width <= 0 || ink.height <= 0) return Failure(0, rows, "the picture is empty");
+    const RowBandSearch search = FindTextRows(ink, static_cast<int>(rows.size()));
+    if (!search.error.empty()) return Failure(0, rows, search.error);
+    const std::vector<RowGlyphCut> cuts = CutRowsIntoGlyphs(ink, search.bands, rows);
+    TextCut result;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const RowGlyphCut &cut = cuts[r];
+        if (!cut.error.empty()) return Failure(static_cast<int>(r) + 1, rows, cut.error);
+        const RowBand &band = search.bands[r];
+        std::vector<GlyphExtent> extents;
+        for (const GlyphColumns &g : cut.glyphs) {
+            const std::optional<GlyphExtent> e = TrimToInk(ink, g.left, g.right, band.top, band.bottom);
+            if (!e) return Failure(static_cast<int>(r) + 1, rows, "a glyph without ink");
+            extents.push_back(*e);
+        }
+        CutRow row;
+        row.index = static_cast<int>(r);
+        row.top = band.top + ink.top;
+        row.bottom = band.bottom + ink.top;
+        row.baseline = EstimateBaseline(extents, rows[r]) + ink.top;
+        for (size_t k = 0; k < extents.size(); ++k)
+            row.glyphs.push_back(
+                MakeGlyph(ink, extents[k], row.index, row, rows[r].glyphs[k].label));
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+TextCut CutViewByText(const PictureModel &view, ViewRect range, const std::vector<RowText> &rows) {
+    const std::optional<InkMask> ink = ViewInk(view, range);
+    if (!ink) return Failure(0, rows, "the picture is empty");
+    return CutByText(*ink, rows);
+}
+
+std::optional<CutGlyph> GlyphInColumns(const InkMask &ink, const CutRow &row, int left, int right,
+                                       std::string label) {
+    const std::optional<GlyphExtent> e = TrimToInk(ink, left - ink.left, right - ink.left,
+                                                   row.top - ink.top, row.bottom - ink.top);
+    if (!e) return std::nullopt;
+    return MakeGlyph(ink, *e, row.index, row, std::move(label));
+}
+
+std::optional<CutGlyph> MergeGlyphs(const InkMask &ink, const CutRow &row, const CutGlyph &first,
+                                    const CutGlyph &second) {
+    const GlyphExtent a = first.box.Extent();
+    const GlyphExtent b = second.box.Extent();
+    return GlyphInColumns(ink, row, std::min(a.left, b.left), std::max(a.right, b.right),
+                          first.label + second.label);
+}
+
+std::optional<std::pair<CutGlyph, CutGlyph>> SplitGlyph(const InkMask &ink, const CutRow &row,
+                                                        const CutGlyph &glyph, int column) {
+    const GlyphExtent e = glyph.box.Extent();
+    std::optional<CutGlyph> left = GlyphInColumns(ink, row, e.left, column - 1, glyph.label);
+    std::optional<CutGlyph> right = GlyphInColumns(ink, row, column, e.right, std::string());
+    if (!left || !right) return std::nullopt;
+    return std::make_pair(std::move(*left), std::move(*right));
+}
+
+}  // namespace qm::imaging
