@@ -241,7 +241,20 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
             if (a.throughInk || b.throughInk) continue;
             const long long speck = row.InkBetween(a.rightStart, b.leftEnd);
             if (static_cast<double>(speck) > 0.2 * glyphInk) continue;
-            const double dropped = here + 2.0 + 20.0 * static_cast<double>(speck) / glyphInk;
+            double dropped = here + 2.0 + 20.0 * static_cast<double>(speck) / glyphInk;
+            if (k > 0 && k < count && i + 2 < places) {
+                // The gap after glyph k now reaches past the speck: charge it anew.
+                int chain = i;
+                while (chain > 0 && from[at(k, chain)] == -2) --chain;
+                const Candidate &before = row.candidates[static_cast<size_t>(chain)];
+                const bool space = text.glyphs[static_cast<size_t>(k)].spacesBefore > 0;
+                Candidate joined = before;
+                joined.gap = row.candidates[static_cast<size_t>(i) + 1].rightStart -
+                             before.leftEnd - 1;
+                if (!before.throughInk)
+                    dropped += BoundaryCost(joined, space, limit) -
+                               BoundaryCost(row.candidates[static_cast<size_t>(i)], space, limit);
+            }
             if (dropped < cost[at(k, i + 1)]) {
                 cost[at(k, i + 1)] = dropped;
                 from[at(k, i + 1)] = -2;
@@ -352,10 +365,8 @@ PageModel Learn(const std::vector<RowState> &states, const std::vector<RowText> 
     }
     for (auto &entry : model.widths) model.medianWidth[entry.first] = Median(entry.second);
     for (int c = 0; c < 3; ++c) model.classWidth[c] = Median(byClass[c]);
-    if (!letterGaps.empty() && !wordGaps.empty()) {
-        model.letterGap = Median(letterGaps);
-        model.wordGap = Median(wordGaps);
-    }
+    model.letterGap = Median(letterGaps);
+    model.wordGap = Median(wordGaps);
     model.glyphInk = Median(inks);
     return model;
 }
@@ -412,6 +423,30 @@ void FitPitch(RowState &row, const RowText &text) {
 // as its character elsewhere over an empty column, or one cut through thick ink.
 std::string Misfit(const RowState &row, const RowText &text, const PageModel &model) {
     const int count = static_cast<int>(text.glyphs.size());
+    // The row's width as its characters measure elsewhere on the page.
+    if (model.letterGap > 0) {
+        double predicted = 0;
+        int known = 0;
+        for (int k = 0; k < count; ++k) {
+            const RowGlyph &glyph = text.glyphs[static_cast<size_t>(k)];
+            const auto found = model.widths.find(glyph.codePoint);
+            if (found != model.widths.end() && found->second.size() >= 2) {
+                predicted += model.medianWidth.at(glyph.codePoint);
+                ++known;
+            } else {
+                predicted += model.classWidth[ClassOf(glyph.codePoint)];
+            }
+            if (k > 0)
+                predicted += glyph.spacesBefore > 0 && model.wordGap > 0 ? model.wordGap
+                                                                         : model.letterGap;
+        }
+        const double actual = row.right - row.left + 1;
+        const double advance = predicted / count;
+        if (known * 5 >= count * 4 &&
+            std::abs(predicted - actual) > 0.6 * advance + 0.04 * actual)
+            return predicted > actual ? "the row is too short for its text"
+                                      : "the row is too long for its text";
+    }
     for (int k = 0; k < count; ++k) {
         const GlyphColumns g = ColumnsOf(row, k);
         const double w = g.right - g.left + 1;
@@ -476,7 +511,11 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
                         shows;
             continue;
         }
-        const std::string misfit = Misfit(row, text, model);
+        // Ink stretches that are exactly the text's glyphs need no more proof.
+        bool stretches = row.runs == static_cast<int>(text.glyphs.size());
+        for (size_t k = 0; stretches && k < text.glyphs.size(); ++k)
+            stretches = !row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
+        const std::string misfit = stretches ? std::string() : Misfit(row, text, model);
         if (!misfit.empty()) {
             cut.error = misfit + " (the text has " + std::to_string(text.glyphs.size()) +
                         " characters" + shows + ")";

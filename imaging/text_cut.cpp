@@ -10,9 +10,46 @@ namespace qm::imaging {
 
 namespace {
 
+// Ink of columns (vertical) or rows of an extent, one count per line.
+std::vector<int> LineInk(const InkMask &ink, const GlyphExtent &e, bool columns) {
+    std::vector<int> counts(static_cast<size_t>(columns ? e.right - e.left + 1
+                                                        : e.bottom - e.top + 1),
+                            0);
+    for (int y = e.top; y <= e.bottom; ++y)
+        for (int x = e.left; x <= e.right; ++x)
+            if (ink.At(x, y) != 0) ++counts[static_cast<size_t>(columns ? x - e.left : y - e.top)];
+    return counts;
+}
+
+// Trims one speck off an edge of the extent: a stretch of lines at the edge,
+// an empty line away from the rest, holding a few hundredths of the ink (a
+// single pixel beside a glyph of a dozen). The dots of "i" and ":" hold more. True when the extent shrank.
+bool DropEdgeSpeck(const InkMask &ink, GlyphExtent &e) {
+    for (const bool columns : {true, false}) {
+        const std::vector<int> counts = LineInk(ink, e, columns);
+        long long total = 0;
+        for (int c : counts) total += c;
+        const double limit = std::max(0.06 * static_cast<double>(total), total >= 12 ? 1.0 : 0.0);
+        const int n = static_cast<int>(counts.size());
+        for (const bool fromStart : {true, false}) {
+            const auto at = [&](int i) { return counts[static_cast<size_t>(fromStart ? i : n - 1 - i)]; };
+            long long speck = 0;
+            int i = 0;
+            while (i < n && at(i) > 0) speck += at(i++);
+            if (i >= n || static_cast<double>(speck) > limit) continue;
+            while (at(i) == 0) ++i;
+            int &edge = columns ? (fromStart ? e.left : e.right) : (fromStart ? e.top : e.bottom);
+            edge += fromStart ? i : -i;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The extent of the ink inside columns left..right and rows top..bottom (mask
 // coordinates), trimmed as the projection split trims: first the columns with
-// ink in those rows, then the rows with ink in those columns.
+// ink in those rows, then the rows with ink in those columns; then without
+// the specks at its edges.
 std::optional<GlyphExtent> TrimToInk(const InkMask &ink, int left, int right, int top,
                                      int bottom) {
     left = std::max(left, 0);
@@ -38,7 +75,10 @@ std::optional<GlyphExtent> TrimToInk(const InkMask &ink, int left, int right, in
                 low = std::max(low, y);
                 break;
             }
-    return GlyphExtent{first, high, last, low};
+    GlyphExtent e{first, high, last, low};
+    while (DropEdgeSpeck(ink, e)) {
+    }
+    return e;
 }
 
 CutGlyph MakeGlyph(const InkMask &ink, const GlyphExtent &e, int rowIndex, const CutRow &row,

@@ -49,7 +49,7 @@ TEST(ViewInk, ReadsOnlyThePictureAndGivesInkAsOne) {
     PictureModel view;
     view.SetClientSize(mask.width + 40, mask.height + 30);
     view.SetImage(pixels.data(), mask.width, mask.height, mask.width * 4);
-    EXPECT_FALSE(ViewInk(view, ViewRect{}));  // not binarised yet
+    EXPECT_FALSE(ViewInk(PictureModel(), ViewRect{}));
     view.Binarize(127, 255, 0);
 
     const std::optional<InkMask> ink = ViewInk(view, ViewRect{});

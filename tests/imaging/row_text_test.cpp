@@ -69,14 +69,14 @@ TEST(ParseRowText, RefusesWhatIsNoTextAndNamesTheLine) {
         std::string error;
     };
     const Case cases[] = {
-        {"stray continuation byte", "ok\n\x80" "a", "line 2: not valid UTF-8 at byte 1"},
-        {"truncated sequence", "ab\xE4\xB8", "line 1: not valid UTF-8 at byte 3"},
-        {"sequence cut by the line end", "\xE4\xB8\nab", "line 1: not valid UTF-8 at byte 1"},
-        {"overlong slash", "\xC0\xAF", "line 1: not valid UTF-8 at byte 1"},
-        {"overlong three-byte", "\xE0\x80\xAF", "line 1: not valid UTF-8 at byte 1"},
-        {"surrogate", "x\n\ny\xED\xA0\x80", "line 3: not valid UTF-8 at byte 2"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "line 1: not valid UTF-8 at byte 1"},
-        {"Latin-1 text", "caf\xE9", "line 1: not valid UTF-8 at byte 4"},
+        {"stray continuation byte", "ok\n\x80" "a", "line 2: not valid UTF-8 at byte 1 of the line"},
+        {"truncated sequence", "ab\xE4\xB8", "line 1: not valid UTF-8 at byte 3 of the line"},
+        {"sequence cut by the line end", "\xE4\xB8\nab", "line 1: not valid UTF-8 at byte 1 of the line"},
+        {"overlong slash", "\xC0\xAF", "line 1: not valid UTF-8 at byte 1 of the line"},
+        {"overlong three-byte", "\xE0\x80\xAF", "line 1: not valid UTF-8 at byte 1 of the line"},
+        {"surrogate", "x\n\ny\xED\xA0\x80", "line 3: not valid UTF-8 at byte 2 of the line"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "line 1: not valid UTF-8 at byte 1 of the line"},
+        {"Latin-1 text", "caf\xE9", "line 1: not valid UTF-8 at byte 4 of the line"},
         {"control character", "a\x01" "b", "line 1: control character U+0001"},
         {"C1 control", "a\xC2\x85", "line 1: control character U+0085"},
         {"mark without a character", "\xCC\x81" "a", "line 1: combining mark U+0301 has no "

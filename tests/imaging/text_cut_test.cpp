@@ -88,11 +88,13 @@ TEST(CutByText, PartsTouchingGlyphsAtTheThinnestColumn) {
 }
 
 // Where the projection split is right, the cut must give the very same boxes
-// and glyph texts: random rows of solid glyphs, some with specks of 1 pixel
-// around them, against the projection split of the same mask.
+// and glyph texts: random rows of ragged glyphs, each letter of its own width
+// as in a face, against the projection split of the same mask.
 TEST(CutByText, GivesTheProjectionSplitBoxesWhereThatSplitIsRight) {
     std::mt19937 random(11);
     for (int trial = 0; trial < 60; ++trial) {
+        int widths[3];
+        for (int &w : widths) w = 2 + static_cast<int>(random() % 5);
         const int rows = 1 + static_cast<int>(random() % 4);
         std::vector<std::string> art;
         std::string text;
@@ -103,7 +105,8 @@ TEST(CutByText, GivesTheProjectionSplitBoxesWhereThatSplitIsRight) {
             int x = 1 + static_cast<int>(random() % 3);
             std::string row;
             while (x < width - 8) {
-                const int w = 2 + static_cast<int>(random() % 5);
+                const int letter = static_cast<int>(random() % 3);
+                const int w = widths[letter];
                 const int top = static_cast<int>(random() % 3);
                 const int bottom = height - 1 - static_cast<int>(random() % 3);
                 for (int y = top; y <= bottom; ++y)
@@ -111,7 +114,7 @@ TEST(CutByText, GivesTheProjectionSplitBoxesWhereThatSplitIsRight) {
                         if (random() % 5 != 0 || i == 0 || y == top)
                             band[static_cast<size_t>(y)][static_cast<size_t>(x + i)] = 'X';
                 const bool wordEnd = random() % 4 == 0;
-                row += static_cast<char>('a' + random() % 3);
+                row += static_cast<char>('a' + letter);
                 if (wordEnd) row += ' ';
                 x += w + (wordEnd ? 6 : 1 + static_cast<int>(random() % 2));
             }
