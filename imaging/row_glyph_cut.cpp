@@ -15,19 +15,33 @@ enum WidthClass { kNormal = 0, kNarrow = 1, kWide = 2 };
 
 WidthClass ClassOf(char32_t c) {
     // Full-width punctuation takes a wide cell but little ink.
-    static const char32_t kNarrowMarks[] = {'.', ',', ':', ';', '!', '|', '\'', '`', 'i',
-                                            'l', 'I', 0x3001, 0x3002, 0xFF0C, 0xFF1A, 0xFF1B,
-                                            0xFF01, 0xFF0E};
+    static const char32_t kNarrowMarks[] = {'.',    ',',    ':',    ';',    '!',    '|',
+                                            '\'',   '`',    'i',    'l',    'I',    0x3001,
+                                            0x3002, 0xFF0C, 0xFF1A, 0xFF1B, 0xFF01, 0xFF0E};
     for (char32_t n : kNarrowMarks)
         if (c == n) return kNarrow;
     return IsWideCharacter(c) ? kWide : kNormal;
 }
 
+// Advance widths of the printable ASCII characters in a common sans face, in
+// thousandths of the em: before a character shows on the page, its width is
+// guessed from these, scaled to the widths the page does show.
+const short kAdvance[95] = {
+    278,  278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // ' '../
+    556,  556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0..?
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,  // @..O
+    667,  778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P.._
+    333,  556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `..o
+    556,  556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // p..~
+
+double AdvanceOf(char32_t c) {
+    return c >= 0x20 && c < 0x7F ? kAdvance[c - 0x20] : 0;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
     const size_t middle = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(middle),
-                     values.end());
+    std::nth_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(middle), values.end());
     return values[middle];
 }
 
@@ -40,8 +54,8 @@ double Square(double v) {
 struct Candidate {
     int leftEnd = 0;
     int rightStart = 0;
-    int gap = 0;            // empty columns between; 0 for a cut through ink
-    double inkCost = 0;     // cost of cutting through ink here
+    int gap = 0;         // empty columns between; 0 for a cut through ink
+    double inkCost = 0;  // cost of cutting through ink here
     bool throughInk = false;
 };
 
@@ -83,6 +97,10 @@ struct PageModel {
     double wordGap = 0;
     double glyphInk = 0;
     std::unordered_map<char32_t, double> medianWidth;
+    // Ink width of a character never seen: scale * advance + offset, give or take spread.
+    double scale = 0;
+    double offset = 0;
+    double spread = 0;
 
     bool HasGaps() const { return letterGap > 0 && wordGap > letterGap; }
 };
@@ -168,11 +186,16 @@ WidthGuess GuessWidth(const PageModel &model, const RowState &row, const RowText
     const auto known = model.widths.find(glyph.codePoint);
     if (known != model.widths.end() && !known->second.empty()) {
         const double mean = model.medianWidth.at(glyph.codePoint);
-        const double spread = known->second.size() >= 2 ? std::max(1.0, 0.08 * mean)
-                                                        : std::max(1.2, 0.12 * mean);
+        const double spread =
+            known->second.size() >= 2 ? std::max(1.0, 0.08 * mean) : std::max(1.2, 0.12 * mean);
         return {mean, spread};
     }
     const WidthClass kind = ClassOf(glyph.codePoint);
+    const double advance = AdvanceOf(glyph.codePoint);
+    if (advance > 0 && model.scale > 0) {
+        const double mean = std::max(1.0, model.scale * advance + model.offset);
+        return {mean, std::max({1.2, model.spread, 0.15 * mean})};
+    }
     if (model.classWidth[kind] > 0) {
         const double mean = model.classWidth[kind];
         return {mean, std::max(1.5, (kind == kWide ? 0.15 : 0.35) * mean)};
@@ -181,12 +204,15 @@ WidthGuess GuessWidth(const PageModel &model, const RowState &row, const RowText
         const double mean = 0.9 * row.height;
         return {mean, std::max(1.5, 0.2 * mean)};
     }
-    int spaces = 0;
-    for (const RowGlyph &g : text.glyphs) spaces += g.spacesBefore > 0;
+    // Nothing learnt yet: the row's span shared out by the characters' advances.
+    double total = 0;
+    for (const RowGlyph &g : text.glyphs) {
+        const double a = AdvanceOf(g.codePoint);
+        total += (a > 0 ? a : 556) + 278.0 * std::min(g.spacesBefore, 1);
+    }
     const double span = row.right - row.left + 1;
-    const double advance = span / (static_cast<double>(text.glyphs.size()) + 0.5 * spaces);
-    const double mean = (kind == kNarrow ? 0.35 : 0.8) * advance;
-    return {mean, std::max(1.5, 0.6 * mean)};
+    const double mean = 0.8 * span / total * (advance > 0 ? advance : 556);
+    return {std::max(1.0, mean), std::max(1.5, 0.4 * mean)};
 }
 
 double SpaceLimit(const PageModel &model, const RowState &row) {
@@ -240,8 +266,8 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
             const Candidate &b = row.candidates[static_cast<size_t>(i) + 1];
             if (a.throughInk || b.throughInk) continue;
             const long long speck = row.InkBetween(a.rightStart, b.leftEnd);
-            if (static_cast<double>(speck) > 0.2 * glyphInk) continue;
-            double dropped = here + 2.0 + 20.0 * static_cast<double>(speck) / glyphInk;
+            if (static_cast<double>(speck) > 0.1 * glyphInk) continue;
+            double dropped = here + 0.2 + 5.0 * static_cast<double>(speck) / glyphInk;
             if (k > 0 && k < count && i + 2 < places) {
                 // The gap after glyph k now reaches past the speck: charge it anew.
                 int chain = i;
@@ -249,8 +275,8 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
                 const Candidate &before = row.candidates[static_cast<size_t>(chain)];
                 const bool space = text.glyphs[static_cast<size_t>(k)].spacesBefore > 0;
                 Candidate joined = before;
-                joined.gap = row.candidates[static_cast<size_t>(i) + 1].rightStart -
-                             before.leftEnd - 1;
+                joined.gap =
+                    row.candidates[static_cast<size_t>(i) + 1].rightStart - before.leftEnd - 1;
                 if (!before.throughInk)
                     dropped += BoundaryCost(joined, space, limit) -
                                BoundaryCost(row.candidates[static_cast<size_t>(i)], space, limit);
@@ -314,10 +340,27 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
     return true;
 }
 
+// A glyph's columns without the specks at its sides, as its box will be trimmed.
 GlyphColumns ColumnsOf(const RowState &row, int k) {
-    const Candidate &start = row.candidates[static_cast<size_t>(row.starts[static_cast<size_t>(k)])];
+    const Candidate &start =
+        row.candidates[static_cast<size_t>(row.starts[static_cast<size_t>(k)])];
     const Candidate &end = row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k)])];
-    return {row.FirstInk(start.rightStart), row.LastInk(end.leftEnd)};
+    GlyphColumns g{row.FirstInk(start.rightStart), row.LastInk(end.leftEnd)};
+    const double total = static_cast<double>(row.InkBetween(g.left, g.right));
+    const double limit = std::max(0.06 * total, total >= 12 ? 1.0 : 0.0);
+    for (;;) {
+        int x = g.left;
+        while (x < g.right && row.columns[static_cast<size_t>(x) + 1] > 0) ++x;
+        if (x >= g.right || static_cast<double>(row.InkBetween(g.left, x)) > limit) break;
+        g.left = row.FirstInk(x + 1);
+    }
+    for (;;) {
+        int x = g.right;
+        while (x > g.left && row.columns[static_cast<size_t>(x) - 1] > 0) --x;
+        if (x <= g.left || static_cast<double>(row.InkBetween(x, g.right)) > limit) break;
+        g.right = row.LastInk(x - 1);
+    }
+    return g;
 }
 
 // The first guess of each row: its ink stretches, where they are as many as its glyphs.
@@ -364,6 +407,36 @@ PageModel Learn(const std::vector<RowState> &states, const std::vector<RowText> 
         }
     }
     for (auto &entry : model.widths) model.medianWidth[entry.first] = Median(entry.second);
+    // Widths against advances, one point per character weighted by its count.
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int distinct = 0;
+    for (const auto &entry : model.medianWidth) {
+        const double a = AdvanceOf(entry.first);
+        if (a <= 0) continue;
+        const double weight = static_cast<double>(model.widths[entry.first].size());
+        ++distinct;
+        n += weight;
+        sx += weight * a;
+        sy += weight * entry.second;
+        sxx += weight * a * a;
+        sxy += weight * a * entry.second;
+    }
+    const double d = n * sxx - sx * sx;
+    if (distinct >= 4 && d > 0) {
+        model.scale = (n * sxy - sx * sy) / d;
+        model.offset = (sy - model.scale * sx) / n;
+        if (model.scale > 0) {
+            std::vector<double> residuals;
+            for (const auto &entry : model.medianWidth) {
+                const double a = AdvanceOf(entry.first);
+                if (a > 0)
+                    residuals.push_back(std::abs(entry.second - (model.scale * a + model.offset)));
+            }
+            model.spread = 1.5 * Median(residuals);
+        } else {
+            model.scale = 0;
+        }
+    }
     for (int c = 0; c < 3; ++c) model.classWidth[c] = Median(byClass[c]);
     model.letterGap = Median(letterGaps);
     model.wordGap = Median(wordGaps);
@@ -376,6 +449,9 @@ void FitPitch(RowState &row, const RowText &text) {
     row.monospaced = false;
     const int count = static_cast<int>(text.glyphs.size());
     if (!row.cut || count < 4) return;
+    // Wide and narrow characters take different cells.
+    for (const RowGlyph &g : text.glyphs)
+        if (IsWideCharacter(g.codePoint) != IsWideCharacter(text.glyphs[0].codePoint)) return;
     std::vector<double> xs;
     std::vector<double> ys;
     int cell = 0;
@@ -419,59 +495,46 @@ void FitPitch(RowState &row, const RowText &text) {
     row.pitch = b;
 }
 
-// Why a finished cut does not fit its text, or empty: a glyph twice as wide
-// as its character elsewhere over an empty column, or one cut through thick ink.
+// Why a finished cut does not fit its text, or empty. Widths are compared with
+// what the page says of each character: a glyph far off its width, a row far
+// off on the whole, a glyph twice as wide as its character over an empty
+// column, or a monospaced row with more or fewer cells than the text.
 std::string Misfit(const RowState &row, const RowText &text, const PageModel &model) {
     const int count = static_cast<int>(text.glyphs.size());
-    // The row's width as its characters measure elsewhere on the page.
-    if (model.letterGap > 0) {
-        double predicted = 0;
-        int known = 0;
-        for (int k = 0; k < count; ++k) {
-            const RowGlyph &glyph = text.glyphs[static_cast<size_t>(k)];
-            const auto found = model.widths.find(glyph.codePoint);
-            if (found != model.widths.end() && found->second.size() >= 2) {
-                predicted += model.medianWidth.at(glyph.codePoint);
-                ++known;
-            } else {
-                predicted += model.classWidth[ClassOf(glyph.codePoint)];
-            }
-            if (k > 0)
-                predicted += glyph.spacesBefore > 0 && model.wordGap > 0 ? model.wordGap
-                                                                         : model.letterGap;
-        }
-        const double actual = row.right - row.left + 1;
-        const double advance = predicted / count;
-        if (known * 5 >= count * 4 &&
-            std::abs(predicted - actual) > 0.6 * advance + 0.04 * actual)
-            return predicted > actual ? "the row is too short for its text"
-                                      : "the row is too long for its text";
-    }
+    double worst = 0;
+    double squares = 0;
+    std::string worstLabel;
     for (int k = 0; k < count; ++k) {
         const GlyphColumns g = ColumnsOf(row, k);
         const double w = g.right - g.left + 1;
         const RowGlyph &glyph = text.glyphs[static_cast<size_t>(k)];
-        const auto known = model.widths.find(glyph.codePoint);
-        const WidthClass kind = ClassOf(glyph.codePoint);
-        double expected = 0;
-        if (known != model.widths.end() && known->second.size() >= 3)
-            expected = model.medianWidth.at(glyph.codePoint);
-        else if (kind != kNarrow)
-            expected = model.classWidth[kind];
-        if (expected <= 0) continue;
+        const WidthGuess guess = GuessWidth(model, row, text, glyph);
+        const double z = std::abs(w - guess.mean) / guess.spread;
+        squares += std::min(z * z, 16.0);
+        if (z > worst) {
+            worst = z;
+            worstLabel = glyph.label;
+        }
         bool hollow = false;
         for (int x = g.left; x <= g.right && !hollow; ++x)
             hollow = row.columns[static_cast<size_t>(x)] == 0;
-        if ((hollow && w > 1.6 * expected + 2) || w > 2.4 * expected + 3)
+        if ((hollow && w > 1.8 * guess.mean + 2) || w > 2.5 * guess.mean + 3)
             return "the glyph of \"" + glyph.label + "\" would hold more than one character";
-        if (kind != kNarrow && w < 0.5 * expected - 1)
-            return "the glyph of \"" + glyph.label + "\" would be part of a character";
     }
-    for (int k = 0; k + 1 < count; ++k) {
-        const Candidate &c = row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k)])];
-        if (c.throughInk && c.inkCost > 3.0 + 6.0 * 0.35)
-            return "a cut after \"" + text.glyphs[static_cast<size_t>(k)].label +
-                   "\" would go through thick ink";
+    if (worst > 5.5)
+        return "the glyph of \"" + worstLabel + "\" would be far from its width elsewhere";
+    if (squares / count > 1.3) return "the glyphs would be far from their widths elsewhere";
+    if (row.monospaced) {
+        const GlyphColumns first = ColumnsOf(row, 0);
+        const GlyphColumns last = ColumnsOf(row, count - 1);
+        const double centres = (last.left + last.right - first.left - first.right) / 2.0;
+        int cells = 0;
+        for (const RowGlyph &g : text.glyphs) cells += g.spacesBefore;
+        cells += count - 1;
+        const long shown = std::lround(centres / row.pitch);
+        if (shown != cells)
+            return "the row shows " + std::to_string(shown + 1) + " character cells, the text " +
+                   std::to_string(cells + 1);
     }
     return {};
 }
@@ -500,15 +563,15 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
         const RowState &row = states[r];
         const RowText &text = rows[r];
         RowGlyphCut &cut = cuts[r];
-        const std::string shows = "; the picture shows " + std::to_string(row.runs) +
-                                  " separate ink stretches there";
+        const std::string shows =
+            "; the picture shows " + std::to_string(row.runs) + " separate ink stretches there";
         if (row.left < 0) {
             cut.error = "the row shows no ink";
             continue;
         }
         if (!row.cut) {
-            cut.error = "cannot be cut into " + std::to_string(text.glyphs.size()) + " glyphs" +
-                        shows;
+            cut.error =
+                "cannot be cut into " + std::to_string(text.glyphs.size()) + " glyphs" + shows;
             continue;
         }
         // Ink stretches that are exactly the text's glyphs need no more proof.

@@ -12,9 +12,8 @@ namespace {
 
 // Ink of columns (vertical) or rows of an extent, one count per line.
 std::vector<int> LineInk(const InkMask &ink, const GlyphExtent &e, bool columns) {
-    std::vector<int> counts(static_cast<size_t>(columns ? e.right - e.left + 1
-                                                        : e.bottom - e.top + 1),
-                            0);
+    std::vector<int> counts(
+        static_cast<size_t>(columns ? e.right - e.left + 1 : e.bottom - e.top + 1), 0);
     for (int y = e.top; y <= e.bottom; ++y)
         for (int x = e.left; x <= e.right; ++x)
             if (ink.At(x, y) != 0) ++counts[static_cast<size_t>(columns ? x - e.left : y - e.top)];
@@ -23,7 +22,8 @@ std::vector<int> LineInk(const InkMask &ink, const GlyphExtent &e, bool columns)
 
 // Trims one speck off an edge of the extent: a stretch of lines at the edge,
 // an empty line away from the rest, holding a few hundredths of the ink (a
-// single pixel beside a glyph of a dozen). The dots of "i" and ":" hold more. True when the extent shrank.
+// single pixel beside a glyph of a dozen). The dots of "i" and ":" hold more. True when the extent
+// shrank.
 bool DropEdgeSpeck(const InkMask &ink, GlyphExtent &e) {
     for (const bool columns : {true, false}) {
         const std::vector<int> counts = LineInk(ink, e, columns);
@@ -32,7 +32,9 @@ bool DropEdgeSpeck(const InkMask &ink, GlyphExtent &e) {
         const double limit = std::max(0.06 * static_cast<double>(total), total >= 12 ? 1.0 : 0.0);
         const int n = static_cast<int>(counts.size());
         for (const bool fromStart : {true, false}) {
-            const auto at = [&](int i) { return counts[static_cast<size_t>(fromStart ? i : n - 1 - i)]; };
+            const auto at = [&](int i) {
+                return counts[static_cast<size_t>(fromStart ? i : n - 1 - i)];
+            };
             long long speck = 0;
             int i = 0;
             while (i < n && at(i) > 0) speck += at(i++);
@@ -50,8 +52,7 @@ bool DropEdgeSpeck(const InkMask &ink, GlyphExtent &e) {
 // coordinates), trimmed as the projection split trims: first the columns with
 // ink in those rows, then the rows with ink in those columns; then without
 // the specks at its edges.
-std::optional<GlyphExtent> TrimToInk(const InkMask &ink, int left, int right, int top,
-                                     int bottom) {
+std::optional<GlyphExtent> TrimToInk(const InkMask &ink, int left, int right, int top, int bottom) {
     left = std::max(left, 0);
     right = std::min(right, ink.width - 1);
     top = std::max(top, 0);
@@ -125,8 +126,8 @@ TextCut Failure(int row, const std::vector<RowText> &rows, const std::string &wh
     TextCut cut;
     cut.errorRow = row;
     if (row > 0)
-        cut.error = "row " + std::to_string(row) + " \"" +
-                    rows[static_cast<size_t>(row) - 1].text + "\": " + what;
+        cut.error = "row " + std::to_string(row) + " \"" + rows[static_cast<size_t>(row) - 1].text +
+                    "\": " + what;
     else
         cut.error = what;
     return cut;
@@ -154,7 +155,8 @@ TextCut CutByText(const InkMask &ink, const std::vector<RowText> &rows) {
         const RowBand &band = search.bands[r];
         std::vector<GlyphExtent> extents;
         for (const GlyphColumns &g : cut.glyphs) {
-            const std::optional<GlyphExtent> e = TrimToInk(ink, g.left, g.right, band.top, band.bottom);
+            const std::optional<GlyphExtent> e =
+                TrimToInk(ink, g.left, g.right, band.top, band.bottom);
             if (!e) return Failure(static_cast<int>(r) + 1, rows, "a glyph without ink");
             extents.push_back(*e);
         }
@@ -179,8 +181,8 @@ TextCut CutViewByText(const PictureModel &view, ViewRect range, const std::vecto
 
 std::optional<CutGlyph> GlyphInColumns(const InkMask &ink, const CutRow &row, int left, int right,
                                        std::string label) {
-    const std::optional<GlyphExtent> e = TrimToInk(ink, left - ink.left, right - ink.left,
-                                                   row.top - ink.top, row.bottom - ink.top);
+    const std::optional<GlyphExtent> e =
+        TrimToInk(ink, left - ink.left, right - ink.left, row.top - ink.top, row.bottom - ink.top);
     if (!e) return std::nullopt;
     return MakeGlyph(ink, *e, row.index, row, std::move(label));
 }

@@ -16,11 +16,11 @@ namespace qm::imaging {
 // Where a glyph sat in its text row, in view pixels (rows inclusive), so that
 // training pages can set glyphs of several rows on one baseline.
 struct GlyphPlace {
-    int row = 0;        // 0-based index of the text row
-    int rowTop = 0;     // the row's band
+    int row = 0;     // 0-based index of the text row
+    int rowTop = 0;  // the row's band
     int rowBottom = 0;
-    int baseline = 0;   // the row's estimated baseline: the last ink row of most glyphs
-    int glyphTop = 0;   // the glyph's own ink
+    int baseline = 0;  // the row's estimated baseline: the last ink row of most glyphs
+    int glyphTop = 0;  // the glyph's own ink
     int glyphBottom = 0;
 };
 

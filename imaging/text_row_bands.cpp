@@ -129,16 +129,12 @@ RowBandSearch FindTextRows(const InkMask &ink, int rowCount) {
         if (static_cast<double>(s.ink) * 20 >= largestInk) solid.push_back(s);
     if (static_cast<int>(solid.size()) < rowCount) {
         std::vector<int> parts = RowsPerStretch(solid, rowCount);
-        // Only a stretch clearly taller than the others holds several rows;
-        // with nothing to compare, the one stretch may hold them all.
-        if (solid.size() > 1) {
-            std::vector<double> heights;
-            for (const Stretch &s : solid) heights.push_back(s.Height());
-            const double usual = Median(heights);
-            for (size_t i = 0; i < solid.size(); ++i)
-                parts[i] = std::min(parts[i],
-                                    std::max(1, static_cast<int>(solid[i].Height() / (0.8 * usual))));
-        }
+        // Rows split off a stretch are as tall as the rows standing alone.
+        double single = 0;
+        for (size_t i = 0; i < solid.size(); ++i)
+            if (parts[i] == 1) single = std::max(single, static_cast<double>(solid[i].Height()));
+        for (size_t i = 0; i < solid.size(); ++i)
+            if (solid[i].Height() < 0.6 * single * parts[i]) parts[i] = 1;
         std::vector<Stretch> split;
         size_t next = 0;
         for (const Stretch &s : stretches) {
@@ -181,8 +177,8 @@ RowBandSearch FindTextRows(const InkMask &ink, int rowCount) {
                             stretches[static_cast<size_t>(i)].bottom - 1;
             cost += 2.0 * gap / rowHeight;
         }
-        const double height =
-            stretches[static_cast<size_t>(last)].bottom - stretches[static_cast<size_t>(first)].top + 1;
+        const double height = stretches[static_cast<size_t>(last)].bottom -
+                              stretches[static_cast<size_t>(first)].top + 1;
         const double over = std::max(0.0, height / rowHeight - 1.25);
         return cost + 8.0 * over * over;
     };
@@ -218,8 +214,7 @@ RowBandSearch FindTextRows(const InkMask &ink, int rowCount) {
         }
     }
     if (cost[at(n, rowCount)] == kNone) {
-        result.error = "the text has " + std::to_string(rowCount) +
-                       " rows, the picture shows more";
+        result.error = "the text has " + std::to_string(rowCount) + " rows, the picture shows more";
         return result;
     }
     std::vector<RowBand> bands;

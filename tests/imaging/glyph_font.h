@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/glyph_box.h"
 #include "glyph_test_support.h"
+#include "imaging/glyph_box.h"
 
 namespace glyph_font {
 
@@ -28,14 +28,13 @@ inline const std::map<char, std::vector<std::string>> &Faces() {
 }
 
 struct Page {
-    std::vector<std::string> art;         // 'X' ink
-    std::vector<GlyphExtent> truth;       // each glyph's ink, reading order
+    std::vector<std::string> art;    // 'X' ink
+    std::vector<GlyphExtent> truth;  // each glyph's ink, reading order
 };
 
 // Rows of text set with `gap` empty columns between cells, `space` more per
 // space, `lineGap` empty rows between rows and a margin of 2 all round.
-inline Page Set(const std::vector<std::string> &rows, int gap = 2, int space = 5,
-                int lineGap = 3) {
+inline Page Set(const std::vector<std::string> &rows, int gap = 2, int space = 5, int lineGap = 3) {
     const int margin = 2;
     size_t widest = 0;
     std::vector<std::vector<int>> starts(rows.size());

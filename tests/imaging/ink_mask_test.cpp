@@ -17,8 +17,8 @@ std::vector<std::string> Inverted(std::vector<std::string> art) {
 TEST(InkIsSet, TakesTheSideThatLeavesRowsAndColumnsEmpty) {
     const std::vector<std::string> text = glyph_font::Set({"HA1", "V%0"}).art;
     // Bold glyphs on a narrow background: more set pixels than clear ones.
-    const std::vector<std::string> bold = {"..........", ".XXX.XXXX.", ".XXX.XXXX.",
-                                           ".XXX.XXXX.", ".........."};
+    const std::vector<std::string> bold = {"..........", ".XXX.XXXX.", ".XXX.XXXX.", ".XXX.XXXX.",
+                                           ".........."};
     struct Case {
         const char *name;
         std::vector<std::string> art;

@@ -30,14 +30,20 @@ TEST(ParseRowText, ReadsRowsGlyphsAndWordGaps) {
          {1, 4}},
         {"lone CR ends a line, no end at the end", "a\rb", {"[a]", "[b]"}, {1, 2}},
         {"tab, no-break and ideographic space part words",
-         "a\tb\xC2\xA0" "c\xE8\xAE\xBE\xE3\x80\x80\xE7\xBD\xAE",
+         "a\tb\xC2\xA0"
+         "c\xE8\xAE\xBE\xE3\x80\x80\xE7\xBD\xAE",
          {"[a] [b] [c][\xE8\xAE\xBE] [\xE7\xBD\xAE]"},
          {1}},
         {"combining marks and variation selectors join their character",
          "e\xCC\x81t a\xCC\x88\xCC\x81 \xE8\xBE\xBA\xEF\xB8\x80",
          {"[e\xCC\x81][t] [a\xCC\x88\xCC\x81] [\xE8\xBE\xBA\xEF\xB8\x80]"},
          {1}},
-        {"zero-width characters draw nothing", "a\xE2\x80\x8B" "b\xEF\xBB\xBF" "c", {"[a][b][c]"}, {1}},
+        {"zero-width characters draw nothing",
+         "a\xE2\x80\x8B"
+         "b\xEF\xBB\xBF"
+         "c",
+         {"[a][b][c]"},
+         {1}},
         {"four-byte characters", "\xF0\xA0\x80\x80x", {"[\xF0\xA0\x80\x80][x]"}, {1}},
         {"nothing to read", "\n \r\n\t\n", {}, {}},
     };
@@ -69,20 +75,31 @@ TEST(ParseRowText, RefusesWhatIsNoTextAndNamesTheLine) {
         std::string error;
     };
     const Case cases[] = {
-        {"stray continuation byte", "ok\n\x80" "a", "line 2: not valid UTF-8 at byte 1 of the line"},
+        {"stray continuation byte",
+         "ok\n\x80"
+         "a",
+         "line 2: not valid UTF-8 at byte 1 of the line"},
         {"truncated sequence", "ab\xE4\xB8", "line 1: not valid UTF-8 at byte 3 of the line"},
-        {"sequence cut by the line end", "\xE4\xB8\nab", "line 1: not valid UTF-8 at byte 1 of the line"},
+        {"sequence cut by the line end", "\xE4\xB8\nab",
+         "line 1: not valid UTF-8 at byte 1 of the line"},
         {"overlong slash", "\xC0\xAF", "line 1: not valid UTF-8 at byte 1 of the line"},
         {"overlong three-byte", "\xE0\x80\xAF", "line 1: not valid UTF-8 at byte 1 of the line"},
         {"surrogate", "x\n\ny\xED\xA0\x80", "line 3: not valid UTF-8 at byte 2 of the line"},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", "line 1: not valid UTF-8 at byte 1 of the line"},
         {"Latin-1 text", "caf\xE9", "line 1: not valid UTF-8 at byte 4 of the line"},
-        {"control character", "a\x01" "b", "line 1: control character U+0001"},
+        {"control character",
+         "a\x01"
+         "b",
+         "line 1: control character U+0001"},
         {"C1 control", "a\xC2\x85", "line 1: control character U+0085"},
-        {"mark without a character", "\xCC\x81" "a", "line 1: combining mark U+0301 has no "
-                                                     "character before it"},
-        {"mark after a space", "a \xCC\x81", "line 1: combining mark U+0301 has no character "
-                                             "before it"},
+        {"mark without a character",
+         "\xCC\x81"
+         "a",
+         "line 1: combining mark U+0301 has no "
+         "character before it"},
+        {"mark after a space", "a \xCC\x81",
+         "line 1: combining mark U+0301 has no character "
+         "before it"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

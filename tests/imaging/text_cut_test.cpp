@@ -67,14 +67,8 @@ TEST(CutByText, CutsEachRowIntoItsCharacters) {
 TEST(CutByText, PartsTouchingGlyphsAtTheThinnestColumn) {
     // "0" and "1" joined by one row of ink along their feet.
     const std::vector<std::string> art = {
-        "..............",
-        "..XXX....X....",
-        ".X...X..XX....",
-        ".X...X...X....",
-        ".X...X...X....",
-        ".X...X...X....",
-        "..XXXXXXXXX...",
-        "..............",
+        "..............", "..XXX....X....", ".X...X..XX....", ".X...X...X....",
+        ".X...X...X....", ".X...X...X....", "..XXXXXXXXX...", "..............",
     };
     const TextCut cut = CutByText(InkOfArt(art), Rows("01"));
     ASSERT_TRUE(cut.Ok()) << cut.error;
@@ -123,9 +117,9 @@ TEST(CutByText, GivesTheProjectionSplitBoxesWhereThatSplitIsRight) {
             text += row + "\n";
         }
         const TextMask mask(art);
-        const std::vector<GlyphBox> expected = BoxesForExtents(
-            mask.bytes.data(), mask.width,
-            ProjectionExtents(mask.bytes.data(), mask.width, mask.height, 1, 1));
+        const std::vector<GlyphBox> expected =
+            BoxesForExtents(mask.bytes.data(), mask.width,
+                            ProjectionExtents(mask.bytes.data(), mask.width, mask.height, 1, 1));
         const TextCut cut = CutByText(InkOfArt(art), Rows(text));
         ASSERT_TRUE(cut.Ok()) << "trial " << trial << ": " << cut.error;
         const std::vector<GlyphBox> boxes = cut.Boxes();
@@ -150,7 +144,8 @@ TEST(CutByText, LeavesSpecksBetweenRowsAndGlyphsOut) {
 }
 
 TEST(CutByText, RefusesTextThatDoesNotFitThePicture) {
-    const glyph_font::Page page = glyph_font::Set({"HAV1", "A1H0"});
+    // Refusing needs the page to show how wide each character is.
+    const glyph_font::Page page = glyph_font::Set({"HAV1", "A1H0", "0HA1", "1V0A"});
     struct Case {
         const char *name;
         std::string text;
@@ -158,10 +153,11 @@ TEST(CutByText, RefusesTextThatDoesNotFitThePicture) {
         std::string says;
     };
     const Case cases[] = {
-        {"a character too many", "HAV1\nA1H0A\n", 2, "row 2 \"A1H0A\": "},
-        {"a character too few", "HAV1\nA1H\n", 2, "row 2 \"A1H\": "},
-        {"a row too many", "HAV1\nA1H0\nHH\n", 0, "the text has 3 rows, the picture shows 2"},
-        {"a row too few", "HAV1A1H0\n", 0, "the text has 1 rows, the picture shows 2"},
+        {"a character too many", "HAV1\nA1H0A\n0HA1\n1V0A\n", 2, "row 2 \"A1H0A\": "},
+        {"a character too few", "HAV1\nA1H0\n0HA1\n1V0\n", 4, "row 4 \"1V0\": "},
+        {"a row too many", "HAV1\nA1H0\n0HA1\n1V0A\nHH\n", 0,
+         "the text has 5 rows, the picture shows 4"},
+        {"a row too few", "HAV1\nA1H00HA1\n1V0A\n", 0, "the text has 3 rows, the picture shows 4"},
         {"no rows", " \n", 0, "the text has no rows"},
     };
     for (const Case &c : cases) {
@@ -216,9 +212,8 @@ TEST(CutViewByText, FindsTheInkOnEitherSideAndAnswersInViewPixels) {
                 if (darkOnLight) c = c == 'X' ? '.' : 'X';
         PictureModel view;
         LoadBinarised(view, TextMask(art));
-        const TextCut cut = CutViewByText(view, ViewRect{3, 3, view.ImageWidth(),
-                                                         view.ImageHeight()},
-                                          Rows("HV 1\n%A\n"));
+        const TextCut cut = CutViewByText(
+            view, ViewRect{3, 3, view.ImageWidth(), view.ImageHeight()}, Rows("HV 1\n%A\n"));
         ASSERT_TRUE(cut.Ok()) << cut.error;
         std::vector<GlyphExtent> shifted = page.truth;
         for (GlyphExtent &e : shifted) {
