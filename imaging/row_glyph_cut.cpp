@@ -10,6 +10,9 @@ namespace qm::imaging {
 namespace {
 
 constexpr double kNone = std::numeric_limits<double>::infinity();
+// How much better a text with one character more or less must fit before the
+// row is refused: rows of right texts on rendered screens stay below it.
+constexpr double kEditMargin = 6.0;
 
 enum WidthClass { kNormal = 0, kNarrow = 1, kWide = 2 };
 
@@ -24,8 +27,8 @@ WidthClass ClassOf(char32_t c) {
 }
 
 // Advance widths of the printable ASCII characters in a common sans face, in
-// thousandths of the em: before a character shows on the page, its width is
-// guessed from these, scaled to the widths the page does show.
+// thousandths of the em: before a character shows on the page, its ink width
+// is guessed from these, scaled to the widths the page does show.
 const short kAdvance[95] = {
     278,  278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // ' '../
     556,  556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0..?
@@ -34,8 +37,48 @@ const short kAdvance[95] = {
     333,  556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `..o
     556,  556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // p..~
 
+// The ink of a glyph is its advance less its side bearings; characters drawn
+// with one thin stroke keep far less.
 double AdvanceOf(char32_t c) {
-    return c >= 0x20 && c < 0x7F ? kAdvance[c - 0x20] : 0;
+    if (c < 0x21 || c >= 0x7F) return 0;
+    switch (c) {
+        case '.':
+        case ',':
+        case ':':
+        case '\'':
+        case 'i':
+        case 'l':
+        case 'I':
+            return 90;
+        case ';':
+        case '!':
+            return 100;
+        case '|':
+            return 70;
+        case '`':
+            return 150;
+        case 'j':
+        case '[':
+        case ']':
+            return 200;
+        case '(':
+        case ')':
+            return 220;
+        case '"':
+            return 230;
+        case '-':
+            return 250;
+        case 't':
+            return 260;
+        case '1':
+            return 270;
+        case 'r':
+            return 290;
+        case 'f':
+            return 300;
+        default:
+            return std::max(80, kAdvance[c - 0x20] - 90);
+    }
 }
 
 double Median(std::vector<double> values) {
@@ -131,9 +174,6 @@ RowState Profile(const InkMask &ink, const RowBand &band) {
     row.left = row.nextInk[0];
     row.right = row.prevInk[static_cast<size_t>(width)];
 
-    const auto at = [&](int x, int y) {
-        return ink.bytes[static_cast<size_t>(y) * width + static_cast<size_t>(x)] != 0;
-    };
     const auto column = [&](int x) { return row.columns[static_cast<size_t>(x)]; };
     row.candidates.push_back({row.left - 1, row.left, 0, 0, false});
     int x = row.left;
@@ -143,27 +183,22 @@ RowState Profile(const InkMask &ink, const RowBand &band) {
         int e = s;
         while (e + 1 <= row.right && column(e + 1) > 0) ++e;
         ++row.runs;
-        // Thin columns inside it where touching glyphs may be parted.
-        for (int p = s + 1; p <= e - 1; ++p) {
-            if (column(p) >= column(p - 1)) continue;
+        // Thin valleys of it where touching glyphs may be parted: a cut on
+        // either side of the valley, and in its middle when it is long (a
+        // hyphen or a bar joining two glyphs).
+        for (int p = s; p <= e;) {
             int q = p;
-            while (q + 1 <= e - 1 && column(q + 1) == column(p)) ++q;
-            if (column(q + 1) > column(q) && column(p) <= 0.45 * row.height) {
-                const int c = (p + q) / 2;
-                int withLeft = 0;
-                int withRight = 0;
-                for (int y = band.top; y <= band.bottom; ++y) {
-                    if (!at(c, y)) continue;
-                    withLeft += at(c - 1, y);
-                    withRight += at(c + 1, y);
-                }
-                const double cost = 3.0 + 6.0 * column(c) / row.height;
-                if (withLeft >= withRight)
-                    row.candidates.push_back({c, c + 1, 0, cost, true});
-                else
-                    row.candidates.push_back({c - 1, c, 0, cost, true});
+            while (q + 1 <= e && column(q + 1) == column(p)) ++q;
+            const bool valley = (p > s || q < e) && (p == s || column(p - 1) > column(p)) &&
+                                (q == e || column(q + 1) > column(q));
+            if (valley && column(p) <= 0.45 * row.height) {
+                const double cost = 3.0 + 6.0 * column(p) / row.height;
+                if (p > s) row.candidates.push_back({p - 1, p, 0, cost, true});
+                const int middle = (p + q + 1) / 2;
+                if (q - p >= 4) row.candidates.push_back({middle - 1, middle, 0, cost, true});
+                if (q < e) row.candidates.push_back({q, q + 1, 0, cost, true});
             }
-            p = q;
+            p = q + 1;
         }
         if (e == row.right) break;
         int g = e + 1;
@@ -183,11 +218,12 @@ struct WidthGuess {
 
 WidthGuess GuessWidth(const PageModel &model, const RowState &row, const RowText &text,
                       const RowGlyph &glyph) {
+    // A character seen once is this very glyph: its own width proves nothing.
     const auto known = model.widths.find(glyph.codePoint);
-    if (known != model.widths.end() && !known->second.empty()) {
+    if (known != model.widths.end() && known->second.size() >= 2) {
         const double mean = model.medianWidth.at(glyph.codePoint);
         const double spread =
-            known->second.size() >= 2 ? std::max(1.0, 0.08 * mean) : std::max(1.2, 0.12 * mean);
+            known->second.size() >= 3 ? std::max(1.0, 0.08 * mean) : std::max(1.2, 0.12 * mean);
         return {mean, spread};
     }
     const WidthClass kind = ClassOf(glyph.codePoint);
@@ -208,10 +244,10 @@ WidthGuess GuessWidth(const PageModel &model, const RowState &row, const RowText
     double total = 0;
     for (const RowGlyph &g : text.glyphs) {
         const double a = AdvanceOf(g.codePoint);
-        total += (a > 0 ? a : 556) + 278.0 * std::min(g.spacesBefore, 1);
+        total += (a > 0 ? a : 466) + 90 + 278.0 * std::min(g.spacesBefore, 1);
     }
     const double span = row.right - row.left + 1;
-    const double mean = 0.8 * span / total * (advance > 0 ? advance : 556);
+    const double mean = span / total * (advance > 0 ? advance : 466);
     return {std::max(1.0, mean), std::max(1.5, 0.4 * mean)};
 }
 
@@ -266,8 +302,8 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
             const Candidate &b = row.candidates[static_cast<size_t>(i) + 1];
             if (a.throughInk || b.throughInk) continue;
             const long long speck = row.InkBetween(a.rightStart, b.leftEnd);
-            if (static_cast<double>(speck) > 0.1 * glyphInk) continue;
-            double dropped = here + 0.2 + 5.0 * static_cast<double>(speck) / glyphInk;
+            if (static_cast<double>(speck) > 0.05 * glyphInk) continue;
+            double dropped = here + 0.2 + 10.0 * static_cast<double>(speck) / glyphInk;
             if (k > 0 && k < count && i + 2 < places) {
                 // The gap after glyph k now reaches past the speck: charge it anew.
                 int chain = i;
@@ -338,6 +374,106 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
     }
     row.cut = true;
     return true;
+}
+
+// How much cheaper the row is cut when the text may lose one character or
+// gain one of any width (positive: the edited text fits better), and which:
+// +1 when a glyph is added, -1 when a character is left out. The same costs as
+// CutRow, without the pitch, since an edit moves the cells after it.
+struct EditGain {
+    double gain = 0;
+    int change = 0;
+};
+
+EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel &model) {
+    constexpr double kSkip = 2.0;  // an edit itself costs a little, on top of its glyphs
+    const int count = static_cast<int>(text.glyphs.size());
+    const int places = static_cast<int>(row.candidates.size());
+    std::vector<WidthGuess> guesses;
+    for (const RowGlyph &g : text.glyphs) guesses.push_back(GuessWidth(model, row, text, g));
+    std::vector<double> means;
+    for (const WidthGuess &g : guesses) means.push_back(g.mean);
+    const WidthGuess anyGlyph{Median(means), std::max(1.5, 0.35 * Median(means))};
+    const double limit = SpaceLimit(model, row);
+    const double glyphInk = model.glyphInk > 0
+                                ? model.glyphInk
+                                : static_cast<double>(row.ink) / static_cast<double>(count);
+    const size_t stride = static_cast<size_t>(places);
+    const size_t layer = (static_cast<size_t>(count) + 1) * stride;
+    // cost[edit * layer + k * stride + i]; edit 1 holds the kind in `kind`.
+    std::vector<double> cost(2 * layer, kNone);
+    std::vector<int> kind(layer, 0);
+    const auto at = [&](int e, int k, int i) {
+        return static_cast<size_t>(e) * layer + static_cast<size_t>(k) * stride + i;
+    };
+    const auto relax = [&](int e, int k, int i, double value, int change) {
+        if (value < cost[at(e, k, i)]) {
+            cost[at(e, k, i)] = value;
+            if (e == 1) kind[at(0, k, i)] = change;
+        }
+    };
+    // One glyph from place j to place i at width guess g, with the boundary after it.
+    const auto glyphCost = [&](int j, int i, const WidthGuess &g, bool spaceAfter) {
+        const int first = row.FirstInk(row.candidates[static_cast<size_t>(j)].rightStart);
+        const Candidate &end = row.candidates[static_cast<size_t>(i)];
+        if (end.leftEnd < row.candidates[static_cast<size_t>(j)].rightStart) return kNone;
+        const int last = row.LastInk(end.leftEnd);
+        if (last < first) return kNone;
+        const double w = last - first + 1;
+        if (w > std::max(3.0 * g.mean, 1.5 * row.height) + 2) return -1.0;  // wider ones too
+        double c = std::min(16.0, Square((w - g.mean) / g.spread));
+        if (i + 1 < places) c += BoundaryCost(end, spaceAfter, limit);
+        return c;
+    };
+    cost[at(0, 0, 0)] = 0;
+    for (int k = 0; k <= count; ++k) {
+        const bool spaceAfter =
+            k + 1 < count && text.glyphs[static_cast<size_t>(k) + 1].spacesBefore > 0;
+        for (int e = 0; e < 2; ++e) {
+            for (int i = 0; i < places; ++i) {
+                const double here = cost[at(e, k, i)];
+                if (here == kNone) continue;
+                // A glyph the text lacks, ahead of character k.
+                if (e == 0)
+                    for (int next = i + 1; next < places; ++next) {
+                        const double c = glyphCost(i, next, anyGlyph, false);
+                        if (c < 0) break;
+                        if (c != kNone) relax(1, k, next, here + c + kSkip, +1);
+                    }
+                if (i + 1 < places) {
+                    const Candidate &a = row.candidates[static_cast<size_t>(i)];
+                    const Candidate &b = row.candidates[static_cast<size_t>(i) + 1];
+                    const long long speck = row.InkBetween(a.rightStart, b.leftEnd);
+                    if (!a.throughInk && !b.throughInk &&
+                        static_cast<double>(speck) <= 0.05 * glyphInk)
+                        relax(e, k, i + 1,
+                              here + 0.2 + 10.0 * static_cast<double>(speck) / glyphInk,
+                              kind[at(0, k, i)]);
+                }
+            }
+        }
+        if (k == count) break;
+        for (int e = 0; e < 2; ++e)
+            for (int j = 0; j < places; ++j) {
+                const double here = cost[at(e, k, j)];
+                if (here == kNone) continue;
+                const int change = e == 1 ? kind[at(0, k, j)] : -1;
+                // Character k shows no glyph.
+                if (e == 0) relax(1, k + 1, j, here + kSkip, -1);
+                for (int i = j + 1; i < places; ++i) {
+                    const double c = glyphCost(j, i, guesses[static_cast<size_t>(k)], spaceAfter);
+                    if (c < 0) break;
+                    if (c != kNone) relax(e, k + 1, i, here + c, change);
+                }
+            }
+    }
+    EditGain result;
+    const double exact = cost[at(0, count, places - 1)];
+    const double edited = cost[at(1, count, places - 1)];
+    if (exact == kNone || edited == kNone) return result;
+    result.gain = exact - edited;
+    result.change = kind[at(0, count, places - 1)];
+    return result;
 }
 
 // A glyph's columns without the specks at its sides, as its box will be trimmed.
@@ -449,9 +585,11 @@ void FitPitch(RowState &row, const RowText &text) {
     row.monospaced = false;
     const int count = static_cast<int>(text.glyphs.size());
     if (!row.cut || count < 4) return;
-    // Wide and narrow characters take different cells.
+    // Wide and narrow characters take different cells, and a space beside
+    // wide ones takes less than a cell.
+    const bool wide = IsWideCharacter(text.glyphs[0].codePoint);
     for (const RowGlyph &g : text.glyphs)
-        if (IsWideCharacter(g.codePoint) != IsWideCharacter(text.glyphs[0].codePoint)) return;
+        if (IsWideCharacter(g.codePoint) != wide || (wide && g.spacesBefore > 0)) return;
     std::vector<double> xs;
     std::vector<double> ys;
     int cell = 0;
@@ -578,7 +716,13 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
         bool stretches = row.runs == static_cast<int>(text.glyphs.size());
         for (size_t k = 0; stretches && k < text.glyphs.size(); ++k)
             stretches = !row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
-        const std::string misfit = stretches ? std::string() : Misfit(row, text, model);
+        std::string misfit = stretches ? std::string() : Misfit(row, text, model);
+        if (misfit.empty() && !stretches) {
+            const EditGain edit = GainOfOneEdit(row, text, model);
+            if (edit.gain > kEditMargin)
+                misfit = edit.change > 0 ? "the picture shows a glyph more than the text"
+                                         : "the text has a character more than the picture shows";
+        }
         if (!misfit.empty()) {
             cut.error = misfit + " (the text has " + std::to_string(text.glyphs.size()) +
                         " characters" + shows + ")";
