@@ -66,11 +66,16 @@ std::optional<InkMask> ViewInk(const PictureModel &view, ViewRect range) {
     if (range.Width() <= 0 || range.Height() <= 0) return std::nullopt;
     std::optional<std::vector<unsigned char>> mask = view.ExtractMask(range);
     if (!mask) return std::nullopt;
-    const int w = range.Width();
-    const int h = range.Height();
-    InkMask ink = InkOf(mask->data(), w, h, w, InkIsSet(mask->data(), w, h, w));
+    InkMask ink;
     ink.left = range.left;
     ink.top = range.top;
+    ink.width = range.Width();
+    ink.height = range.Height();
+    // The mask is 0xFF or 0 already: keep it, turned over when the clear side is ink.
+    const bool set = InkIsSet(mask->data(), ink.width, ink.height, ink.width);
+    ink.bytes = std::move(*mask);
+    if (!set)
+        for (unsigned char &b : ink.bytes) b = b != 0 ? 0 : 1;
     return ink;
 }
 

@@ -9,8 +9,8 @@
 
 namespace qm::imaging {
 
-// A mask with ink 1 and background 0, width x height bytes, rows top-down,
-// cut from a larger picture at (left, top).
+// A mask with ink non-zero and background 0, width x height bytes, rows
+// top-down, cut from a larger picture at (left, top).
 struct InkMask {
     int left = 0;
     int top = 0;
@@ -30,8 +30,8 @@ struct InkMask {
 // A picture of one colour gets the empty side as ink: it has none.
 bool InkIsSet(const unsigned char *mask, int width, int height, int rowLength);
 
-// The ink of a mask of width x height bytes (rowLength bytes per row): where it
-// is set, or where it is clear when `inkIsSet` is false.
+// The ink of a mask of width x height bytes (rowLength bytes per row) as 1:
+// where it is set, or where it is clear when `inkIsSet` is false.
 InkMask InkOf(const unsigned char *mask, int width, int height, int rowLength, bool inkIsSet);
 
 // The ink of a view's binarised picture inside `range` (view pixels, right and

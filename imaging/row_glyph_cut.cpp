@@ -39,7 +39,7 @@ const short kAdvance[95] = {
 
 // The ink of a glyph is its advance less its side bearings; characters drawn
 // with one thin stroke keep far less.
-double AdvanceOf(char32_t c) {
+double InkWidthOf(char32_t c) {
     if (c < 0x21 || c >= 0x7F) return 0;
     switch (c) {
         case '.':
@@ -123,6 +123,7 @@ struct RowState {
 
     std::vector<int> ends;  // the cut: candidate index after each glyph
     std::vector<int> starts;
+    std::vector<GlyphColumns> glyphs;  // the columns of each glyph of the cut
     bool cut = false;
 
     int FirstInk(int from) const { return nextInk[static_cast<size_t>(from)]; }
@@ -140,7 +141,8 @@ struct PageModel {
     double wordGap = 0;
     double glyphInk = 0;
     std::unordered_map<char32_t, double> medianWidth;
-    // Ink width of a character never seen: scale * advance + offset, give or take spread.
+    // Width of a character never seen: scale * its usual ink width + offset, give or
+    // take spread.
     double scale = 0;
     double offset = 0;
     double spread = 0;
@@ -227,9 +229,9 @@ WidthGuess GuessWidth(const PageModel &model, const RowState &row, const RowText
         return {mean, spread};
     }
     const WidthClass kind = ClassOf(glyph.codePoint);
-    const double advance = AdvanceOf(glyph.codePoint);
-    if (advance > 0 && model.scale > 0) {
-        const double mean = std::max(1.0, model.scale * advance + model.offset);
+    const double usual = InkWidthOf(glyph.codePoint);
+    if (usual > 0 && model.scale > 0) {
+        const double mean = std::max(1.0, model.scale * usual + model.offset);
         return {mean, std::max({1.2, model.spread, 0.15 * mean})};
     }
     if (model.classWidth[kind] > 0) {
@@ -240,14 +242,14 @@ WidthGuess GuessWidth(const PageModel &model, const RowState &row, const RowText
         const double mean = 0.9 * row.height;
         return {mean, std::max(1.5, 0.2 * mean)};
     }
-    // Nothing learnt yet: the row's span shared out by the characters' advances.
+    // Nothing learnt yet: the row's span shared out by the characters' usual widths.
     double total = 0;
     for (const RowGlyph &g : text.glyphs) {
-        const double a = AdvanceOf(g.codePoint);
+        const double a = InkWidthOf(g.codePoint);
         total += (a > 0 ? a : 466) + 90 + 278.0 * std::min(g.spacesBefore, 1);
     }
     const double span = row.right - row.left + 1;
-    const double mean = span / total * (advance > 0 ? advance : 466);
+    const double mean = span / total * (usual > 0 ? usual : 466);
     return {std::max(1.0, mean), std::max(1.5, 0.4 * mean)};
 }
 
@@ -269,6 +271,8 @@ double BoundaryCost(const Candidate &c, bool space, double limit) {
 
 // The best cut of one row into its glyphs under the model; false when the
 // row holds too few places to cut.
+void Settle(RowState &row);
+
 bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
     const int count = static_cast<int>(text.glyphs.size());
     const int places = static_cast<int>(row.candidates.size());
@@ -287,15 +291,35 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
                                 ? model.glyphInk
                                 : static_cast<double>(row.ink) / static_cast<double>(count);
 
+    // Per place: the ink a glyph after it starts at, the ink one before it ends
+    // at, and the cost of ending a glyph there before a word or a letter.
+    std::vector<int> inkAfter(static_cast<size_t>(places));
+    std::vector<int> inkBefore(static_cast<size_t>(places));
+    std::vector<double> endCost[2];
+    for (int space = 0; space < 2; ++space) endCost[space].assign(static_cast<size_t>(places), 0);
+    for (int i = 0; i < places; ++i) {
+        const Candidate &c = row.candidates[static_cast<size_t>(i)];
+        inkAfter[static_cast<size_t>(i)] = row.FirstInk(c.rightStart);
+        inkBefore[static_cast<size_t>(i)] = row.LastInk(c.leftEnd);
+        if (i + 1 < places)
+            for (int space = 0; space < 2; ++space)
+                endCost[space][static_cast<size_t>(i)] = BoundaryCost(c, space == 1, limit);
+    }
+
     const size_t stride = static_cast<size_t>(places);
     std::vector<double> cost((static_cast<size_t>(count) + 1) * stride, kNone);
     std::vector<int> from((static_cast<size_t>(count) + 1) * stride, -1);  // -2: a dropped speck
     const auto at = [&](int k, int i) { return static_cast<size_t>(k) * stride + i; };
     cost[at(0, 0)] = 0;
-    constexpr double kBeam = 40.0;
+    // The places each layer reached, so that the loops skip the rest of the row.
+    std::vector<int> low(static_cast<size_t>(count) + 1, places);
+    std::vector<int> high(static_cast<size_t>(count) + 1, -1);
+    low[0] = high[0] = 0;
+    constexpr double kBeam = 20.0;
     for (int k = 0; k <= count; ++k) {
         // Specks between gaps may belong to no glyph.
-        for (int i = 0; i + 1 < places; ++i) {
+        for (int i = low[static_cast<size_t>(k)];
+             i + 1 < places && i <= high[static_cast<size_t>(k)]; ++i) {
             const double here = cost[at(k, i)];
             if (here == kNone) continue;
             const Candidate &a = row.candidates[static_cast<size_t>(i)];
@@ -320,40 +344,43 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
             if (dropped < cost[at(k, i + 1)]) {
                 cost[at(k, i + 1)] = dropped;
                 from[at(k, i + 1)] = -2;
+                high[static_cast<size_t>(k)] = std::max(high[static_cast<size_t>(k)], i + 1);
             }
         }
         if (k == count) break;
+        const int first = low[static_cast<size_t>(k)];
+        const int last = high[static_cast<size_t>(k)];
         double best = kNone;
-        for (int i = 0; i < places; ++i) best = std::min(best, cost[at(k, i)]);
+        for (int i = first; i <= last; ++i) best = std::min(best, cost[at(k, i)]);
         if (best == kNone) return false;
         const WidthGuess &guess = guesses[static_cast<size_t>(k)];
-        const double widest = std::max(3.0 * guess.mean, 1.5 * row.height) + 2;
+        const double widest = std::max(2.2 * guess.mean + 3 * guess.spread, 1.2 * row.height) + 2;
         const bool spaceAfter =
             k + 1 < count && text.glyphs[static_cast<size_t>(k) + 1].spacesBefore > 0;
-        for (int j = 0; j + 1 < places; ++j) {
+        const std::vector<double> &ending = endCost[spaceAfter ? 1 : 0];
+        const double inverseSpread = 1.0 / guess.spread;
+        const double expected = row.pitchStart + row.pitch * cells[static_cast<size_t>(k)];
+        for (int j = first; j + 1 < places && j <= last; ++j) {
             const double here = cost[at(k, j)];
             if (here > best + kBeam) continue;
-            const int start = row.candidates[static_cast<size_t>(j)].rightStart;
-            const int first = row.FirstInk(start);
+            const int inkFrom = inkAfter[static_cast<size_t>(j)];
             for (int i = j + 1; i < places; ++i) {
-                const Candidate &end = row.candidates[static_cast<size_t>(i)];
-                if (end.leftEnd < start) continue;
-                const int last = row.LastInk(end.leftEnd);
-                if (last < first) continue;
-                const double w = last - first + 1;
+                const int inkTo = inkBefore[static_cast<size_t>(i)];
+                if (inkTo < inkFrom) continue;
+                const double w = inkTo - inkFrom + 1;
                 if (w > widest) break;
-                double c = std::min(16.0, Square((w - guess.mean) / guess.spread));
+                double c = std::min(16.0, Square((w - guess.mean) * inverseSpread));
                 if (row.monospaced) {
-                    const double centre = (first + last) / 2.0;
-                    const double expected =
-                        row.pitchStart + row.pitch * cells[static_cast<size_t>(k)];
+                    const double centre = (inkFrom + inkTo) / 2.0;
                     c += std::min(9.0, Square((centre - expected) / (0.18 * row.pitch)));
                 }
-                if (i + 1 < places) c += BoundaryCost(end, spaceAfter, limit);
-                const double total = here + c;
+                const double total = here + c + ending[static_cast<size_t>(i)];
                 if (total < cost[at(k + 1, i)]) {
                     cost[at(k + 1, i)] = total;
                     from[at(k + 1, i)] = j;
+                    low[static_cast<size_t>(k) + 1] = std::min(low[static_cast<size_t>(k) + 1], i);
+                    high[static_cast<size_t>(k) + 1] =
+                        std::max(high[static_cast<size_t>(k) + 1], i);
                 }
             }
         }
@@ -373,6 +400,7 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
         --k;
     }
     row.cut = true;
+    Settle(row);
     return true;
 }
 
@@ -477,7 +505,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
 }
 
 // A glyph's columns without the specks at its sides, as its box will be trimmed.
-GlyphColumns ColumnsOf(const RowState &row, int k) {
+GlyphColumns TrimmedColumns(const RowState &row, int k) {
     const Candidate &start =
         row.candidates[static_cast<size_t>(row.starts[static_cast<size_t>(k)])];
     const Candidate &end = row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k)])];
@@ -499,6 +527,17 @@ GlyphColumns ColumnsOf(const RowState &row, int k) {
     return g;
 }
 
+// Keeps the cut's glyph columns, which every later step reads.
+void Settle(RowState &row) {
+    row.glyphs.clear();
+    for (int k = 0; k < static_cast<int>(row.ends.size()); ++k)
+        row.glyphs.push_back(TrimmedColumns(row, k));
+}
+
+GlyphColumns ColumnsOf(const RowState &row, int k) {
+    return row.glyphs[static_cast<size_t>(k)];
+}
+
 // The first guess of each row: its ink stretches, where they are as many as its glyphs.
 bool TakeStretchesAsGlyphs(RowState &row, const RowText &text) {
     const int count = static_cast<int>(text.glyphs.size());
@@ -513,6 +552,7 @@ bool TakeStretchesAsGlyphs(RowState &row, const RowText &text) {
         previous = i;
     }
     row.cut = static_cast<int>(row.ends.size()) == count;
+    if (row.cut) Settle(row);
     return row.cut;
 }
 
@@ -543,11 +583,11 @@ PageModel Learn(const std::vector<RowState> &states, const std::vector<RowText> 
         }
     }
     for (auto &entry : model.widths) model.medianWidth[entry.first] = Median(entry.second);
-    // Widths against advances, one point per character weighted by its count.
+    // Widths against the usual ones, one point per character weighted by its count.
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     int distinct = 0;
     for (const auto &entry : model.medianWidth) {
-        const double a = AdvanceOf(entry.first);
+        const double a = InkWidthOf(entry.first);
         if (a <= 0) continue;
         const double weight = static_cast<double>(model.widths[entry.first].size());
         ++distinct;
@@ -564,7 +604,7 @@ PageModel Learn(const std::vector<RowState> &states, const std::vector<RowText> 
         if (model.scale > 0) {
             std::vector<double> residuals;
             for (const auto &entry : model.medianWidth) {
-                const double a = AdvanceOf(entry.first);
+                const double a = InkWidthOf(entry.first);
                 if (a > 0)
                     residuals.push_back(std::abs(entry.second - (model.scale * a + model.offset)));
             }
@@ -687,6 +727,8 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
 
     // Rows whose ink stretches are their glyphs teach the first widths.
     for (size_t r = 0; r < states.size(); ++r) TakeStretchesAsGlyphs(states[r], rows[r]);
+    // Then the other rows are cut on what those show, and every row again on
+    // what all show.
     PageModel model = Learn(states, rows);
     for (size_t r = 0; r < states.size(); ++r) CutRow(states[r], rows[r], model);
     model = Learn(states, rows);

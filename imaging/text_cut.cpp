@@ -10,30 +10,43 @@ namespace qm::imaging {
 
 namespace {
 
-// Ink of columns (vertical) or rows of an extent, one count per line.
-std::vector<int> LineInk(const InkMask &ink, const GlyphExtent &e, bool columns) {
-    std::vector<int> counts(
-        static_cast<size_t>(columns ? e.right - e.left + 1 : e.bottom - e.top + 1), 0);
-    for (int y = e.top; y <= e.bottom; ++y)
-        for (int x = e.left; x <= e.right; ++x)
-            if (ink.At(x, y) != 0) ++counts[static_cast<size_t>(columns ? x - e.left : y - e.top)];
+// Ink per column and per row of an extent.
+struct LineInk {
+    std::vector<int> columns;
+    std::vector<int> rows;
+};
+
+LineInk CountInk(const InkMask &ink, const GlyphExtent &e) {
+    LineInk counts;
+    counts.columns.assign(static_cast<size_t>(e.right - e.left + 1), 0);
+    counts.rows.assign(static_cast<size_t>(e.bottom - e.top + 1), 0);
+    for (int y = e.top; y <= e.bottom; ++y) {
+        const unsigned char *line = ink.bytes.data() + static_cast<size_t>(y) * ink.width;
+        int n = 0;
+        for (int x = e.left; x <= e.right; ++x) {
+            const int on = line[x] != 0;
+            counts.columns[static_cast<size_t>(x - e.left)] += on;
+            n += on;
+        }
+        counts.rows[static_cast<size_t>(y - e.top)] = n;
+    }
     return counts;
 }
 
-// Trims one speck off an edge of the extent: a stretch of lines at the edge,
-// an empty line away from the rest, holding a few hundredths of the ink (a
-// single pixel beside a glyph of a dozen). The dots of "i" and ":" hold more. True when the extent
-// shrank.
-bool DropEdgeSpeck(const InkMask &ink, GlyphExtent &e) {
+// Trims one speck off an edge of a tight extent: a stretch of lines at the
+// edge, an empty line away from the rest, holding a few hundredths of the ink
+// (a single pixel beside a glyph of a dozen). The dots of "i" and ":" hold
+// more. True when the extent shrank.
+bool DropEdgeSpeck(const LineInk &counts, GlyphExtent &e) {
+    long long total = 0;
+    for (int c : counts.columns) total += c;
+    const double limit = std::max(0.06 * static_cast<double>(total), total >= 12 ? 1.0 : 0.0);
     for (const bool columns : {true, false}) {
-        const std::vector<int> counts = LineInk(ink, e, columns);
-        long long total = 0;
-        for (int c : counts) total += c;
-        const double limit = std::max(0.06 * static_cast<double>(total), total >= 12 ? 1.0 : 0.0);
-        const int n = static_cast<int>(counts.size());
+        const std::vector<int> &lines = columns ? counts.columns : counts.rows;
+        const int n = static_cast<int>(lines.size());
         for (const bool fromStart : {true, false}) {
             const auto at = [&](int i) {
-                return counts[static_cast<size_t>(fromStart ? i : n - 1 - i)];
+                return lines[static_cast<size_t>(fromStart ? i : n - 1 - i)];
             };
             long long speck = 0;
             int i = 0;
@@ -50,36 +63,32 @@ bool DropEdgeSpeck(const InkMask &ink, GlyphExtent &e) {
 
 // The extent of the ink inside columns left..right and rows top..bottom (mask
 // coordinates), trimmed as the projection split trims: first the columns with
-// ink in those rows, then the rows with ink in those columns; then without
-// the specks at its edges.
+// ink in those rows, then the rows with ink in those columns (the same rows as
+// in all the columns); then without the specks at its edges.
 std::optional<GlyphExtent> TrimToInk(const InkMask &ink, int left, int right, int top, int bottom) {
-    left = std::max(left, 0);
-    right = std::min(right, ink.width - 1);
-    top = std::max(top, 0);
-    bottom = std::min(bottom, ink.height - 1);
-    if (left > right || top > bottom) return std::nullopt;
-    int first = right + 1;
-    int last = left - 1;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (ink.At(x, y) != 0) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    if (first > last) return std::nullopt;
-    int high = bottom + 1;
-    int low = top - 1;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = first; x <= last; ++x)
-            if (ink.At(x, y) != 0) {
-                high = std::min(high, y);
-                low = std::max(low, y);
-                break;
-            }
-    GlyphExtent e{first, high, last, low};
-    while (DropEdgeSpeck(ink, e)) {
+    GlyphExtent e{std::max(left, 0), std::max(top, 0), std::min(right, ink.width - 1),
+                  std::min(bottom, ink.height - 1)};
+    if (e.left > e.right || e.top > e.bottom) return std::nullopt;
+    for (;;) {
+        LineInk counts = CountInk(ink, e);
+        int first = 0;
+        int last = static_cast<int>(counts.columns.size()) - 1;
+        while (first <= last && counts.columns[static_cast<size_t>(first)] == 0) ++first;
+        if (first > last) return std::nullopt;
+        while (counts.columns[static_cast<size_t>(last)] == 0) --last;
+        int high = 0;
+        int low = static_cast<int>(counts.rows.size()) - 1;
+        while (counts.rows[static_cast<size_t>(high)] == 0) ++high;
+        while (counts.rows[static_cast<size_t>(low)] == 0) --low;
+        e = {e.left + first, e.top + high, e.left + last, e.top + low};
+        // The tight extent's counts are a part of these: the columns cut off
+        // held no ink.
+        counts.columns.erase(counts.columns.begin() + last + 1, counts.columns.end());
+        counts.columns.erase(counts.columns.begin(), counts.columns.begin() + first);
+        counts.rows.erase(counts.rows.begin() + low + 1, counts.rows.end());
+        counts.rows.erase(counts.rows.begin(), counts.rows.begin() + high);
+        if (!DropEdgeSpeck(counts, e)) return e;
     }
-    return e;
 }
 
 CutGlyph MakeGlyph(const InkMask &ink, const GlyphExtent &e, int rowIndex, const CutRow &row,

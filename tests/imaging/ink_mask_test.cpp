@@ -40,7 +40,7 @@ TEST(InkIsSet, TakesTheSideThatLeavesRowsAndColumnsEmpty) {
     }
 }
 
-TEST(ViewInk, ReadsOnlyThePictureAndGivesInkAsOne) {
+TEST(ViewInk, ReadsOnlyThePictureAndTurnsItsInkOver) {
     // Dark glyphs on a light picture smaller than the view: the black beyond
     // the picture must not count as the glyphs' side.
     const std::vector<std::string> art = Inverted(glyph_font::Set({"H1"}).art);
@@ -58,7 +58,8 @@ TEST(ViewInk, ReadsOnlyThePictureAndGivesInkAsOne) {
     EXPECT_EQ(ink->height, mask.height);
     for (int y = 0; y < mask.height; ++y)
         for (int x = 0; x < mask.width; ++x)
-            ASSERT_EQ(ink->At(x, y), art[static_cast<size_t>(y)][static_cast<size_t>(x)] == '.')
+            ASSERT_EQ(ink->At(x, y) != 0,
+                      art[static_cast<size_t>(y)][static_cast<size_t>(x)] == '.')
                 << x << "," << y;
 
     const std::optional<InkMask> part = ViewInk(view, ViewRect{2, 1, 9, 500});
