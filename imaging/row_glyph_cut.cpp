@@ -315,7 +315,7 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
     std::vector<int> low(static_cast<size_t>(count) + 1, places);
     std::vector<int> high(static_cast<size_t>(count) + 1, -1);
     low[0] = high[0] = 0;
-    constexpr double kBeam = 20.0;
+    constexpr double kBeam = 12.0;
     for (int k = 0; k <= count; ++k) {
         // Specks between gaps may belong to no glyph.
         for (int i = low[static_cast<size_t>(k)];
@@ -556,6 +556,21 @@ bool TakeStretchesAsGlyphs(RowState &row, const RowText &text) {
     return row.cut;
 }
 
+// Whether the row is cut at its ink stretches and each glyph is within two
+// spreads of the width its character has on the page.
+bool StretchesFit(const RowState &row, const RowText &text, const PageModel &model) {
+    const int count = static_cast<int>(text.glyphs.size());
+    if (!row.cut || row.runs != count) return false;
+    for (int k = 0; k < count; ++k) {
+        if (row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k)])].throughInk)
+            return false;
+        const GlyphColumns g = ColumnsOf(row, k);
+        const WidthGuess guess = GuessWidth(model, row, text, text.glyphs[static_cast<size_t>(k)]);
+        if (std::abs(g.right - g.left + 1 - guess.mean) > 2.0 * guess.spread) return false;
+    }
+    return true;
+}
+
 PageModel Learn(const std::vector<RowState> &states, const std::vector<RowText> &rows) {
     PageModel model;
     std::vector<double> byClass[3];
@@ -733,6 +748,9 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
     for (size_t r = 0; r < states.size(); ++r) CutRow(states[r], rows[r], model);
     model = Learn(states, rows);
     for (size_t r = 0; r < states.size(); ++r) {
+        // A row the first pass cut at its ink stretches, each as wide as its
+        // character is on the page, stays as it is.
+        if (StretchesFit(states[r], rows[r], model)) continue;
         FitPitch(states[r], rows[r]);
         CutRow(states[r], rows[r], model);
     }
