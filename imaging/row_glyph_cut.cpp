@@ -5,260 +5,36 @@
 #include <limits>
 #include <unordered_map>
 
+#include "imaging/glyph_width_model.h"
+#include "imaging/row_cut_places.h"
+
 namespace qm::imaging {
 
+using guided::Candidate;
+using guided::ClassOf;
+using guided::ColumnsOf;
+using guided::GuessWidth;
+using guided::kNarrow;
+using guided::Learn;
+using guided::Median;
+using guided::PageModel;
+using guided::ProfileRow;
+using guided::RowState;
+using guided::Settle;
+using guided::SpaceLimit;
+using guided::TakeStretchesAsGlyphs;
+using guided::WidthClass;
+using guided::WidthGuess;
+
 namespace {
-
-constexpr double kNone = std::numeric_limits<double>::infinity();
-// How much better a text with one character more or less must fit before the
-// row is refused: rows of right texts on rendered screens stay below it.
-constexpr double kEditMargin = 6.0;
-
-enum WidthClass { kNormal = 0, kNarrow = 1, kWide = 2 };
-
-WidthClass ClassOf(char32_t c) {
-    // Full-width punctuation takes a wide cell but little ink.
-    static const char32_t kNarrowMarks[] = {'.',    ',',    ':',    ';',    '!',    '|',
-                                            '\'',   '`',    'i',    'l',    'I',    0x3001,
-                                            0x3002, 0xFF0C, 0xFF1A, 0xFF1B, 0xFF01, 0xFF0E};
-    for (char32_t n : kNarrowMarks)
-        if (c == n) return kNarrow;
-    return IsWideCharacter(c) ? kWide : kNormal;
-}
-
-// Advance widths of the printable ASCII characters in a common sans face, in
-// thousandths of the em: before a character shows on the page, its ink width
-// is guessed from these, scaled to the widths the page does show.
-const short kAdvance[95] = {
-    278,  278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // ' '../
-    556,  556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0..?
-    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,  // @..O
-    667,  778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P.._
-    333,  556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `..o
-    556,  556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // p..~
-
-// The ink of a glyph is its advance less its side bearings; characters drawn
-// with one thin stroke keep far less.
-double InkWidthOf(char32_t c) {
-    if (c < 0x21 || c >= 0x7F) return 0;
-    switch (c) {
-        case '.':
-        case ',':
-        case ':':
-        case '\'':
-        case 'i':
-        case 'l':
-        case 'I':
-            return 90;
-        case ';':
-        case '!':
-            return 100;
-        case '|':
-            return 70;
-        case '`':
-            return 150;
-        case 'j':
-        case '[':
-        case ']':
-            return 200;
-        case '(':
-        case ')':
-            return 220;
-        case '"':
-            return 230;
-        case '-':
-            return 250;
-        case 't':
-            return 260;
-        case '1':
-            return 270;
-        case 'r':
-            return 290;
-        case 'f':
-            return 300;
-        default:
-            return std::max(80, kAdvance[c - 0x20] - 90);
-    }
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    const size_t middle = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(middle), values.end());
-    return values[middle];
-}
 
 double Square(double v) {
     return v * v;
 }
 
-// A place between two glyphs: the glyph before ends at leftEnd at the latest,
-// the one after starts at rightStart at the earliest.
-struct Candidate {
-    int leftEnd = 0;
-    int rightStart = 0;
-    int gap = 0;         // empty columns between; 0 for a cut through ink
-    double inkCost = 0;  // cost of cutting through ink here
-    bool throughInk = false;
-};
-
-// Everything of one row the passes read again and again.
-struct RowState {
-    int top = 0;
-    int height = 0;
-    int left = -1;  // first and last column with ink in the band
-    int right = -1;
-    std::vector<int> columns;       // ink per column inside the band
-    std::vector<int> nextInk;       // first ink column at or after x (x in 0..width)
-    std::vector<int> prevInk;       // last ink column at or before x - 1 (x in 0..width)
-    std::vector<long long> prefix;  // ink of columns before x
-    std::vector<Candidate> candidates;
-    int runs = 0;  // stretches of ink columns separated by empty ones
-    long long ink = 0;
-
-    // Pitch of a monospaced row: centre of cell n at pitchStart + n * pitch.
-    bool monospaced = false;
-    double pitchStart = 0;
-    double pitch = 0;
-
-    std::vector<int> ends;  // the cut: candidate index after each glyph
-    std::vector<int> starts;
-    std::vector<GlyphColumns> glyphs;  // the columns of each glyph of the cut
-    bool cut = false;
-
-    int FirstInk(int from) const { return nextInk[static_cast<size_t>(from)]; }
-    int LastInk(int to) const { return prevInk[static_cast<size_t>(to) + 1]; }
-    long long InkBetween(int from, int to) const {
-        return prefix[static_cast<size_t>(to) + 1] - prefix[static_cast<size_t>(from)];
-    }
-};
-
-// Widths and gaps learnt from rows cut so far.
-struct PageModel {
-    std::unordered_map<char32_t, std::vector<double>> widths;
-    double classWidth[3] = {0, 0, 0};
-    double letterGap = 0;
-    double wordGap = 0;
-    double glyphInk = 0;
-    std::unordered_map<char32_t, double> medianWidth;
-    // Width of a character never seen: scale * its usual ink width + offset, give or
-    // take spread.
-    double scale = 0;
-    double offset = 0;
-    double spread = 0;
-
-    bool HasGaps() const { return letterGap > 0 && wordGap > letterGap; }
-};
-
-RowState Profile(const InkMask &ink, const RowBand &band) {
-    RowState row;
-    const int width = ink.width;
-    row.top = band.top;
-    row.height = band.bottom - band.top + 1;
-    row.columns.assign(static_cast<size_t>(width), 0);
-    for (int y = band.top; y <= band.bottom; ++y) {
-        const unsigned char *line = ink.bytes.data() + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) row.columns[static_cast<size_t>(x)] += line[x] != 0;
-    }
-    row.prefix.assign(static_cast<size_t>(width) + 1, 0);
-    row.nextInk.assign(static_cast<size_t>(width) + 1, width);
-    row.prevInk.assign(static_cast<size_t>(width) + 1, -1);
-    for (int x = 0; x < width; ++x) {
-        const int c = row.columns[static_cast<size_t>(x)];
-        row.prefix[static_cast<size_t>(x) + 1] = row.prefix[static_cast<size_t>(x)] + c;
-        row.prevInk[static_cast<size_t>(x) + 1] = c > 0 ? x : row.prevInk[static_cast<size_t>(x)];
-    }
-    for (int x = width - 1; x >= 0; --x)
-        row.nextInk[static_cast<size_t>(x)] =
-            row.columns[static_cast<size_t>(x)] > 0 ? x : row.nextInk[static_cast<size_t>(x) + 1];
-    row.ink = row.prefix[static_cast<size_t>(width)];
-    if (row.ink == 0) return row;
-    row.left = row.nextInk[0];
-    row.right = row.prevInk[static_cast<size_t>(width)];
-
-    const auto column = [&](int x) { return row.columns[static_cast<size_t>(x)]; };
-    row.candidates.push_back({row.left - 1, row.left, 0, 0, false});
-    int x = row.left;
-    while (x <= row.right) {
-        // An ink stretch s..e, then the empty columns after it.
-        const int s = x;
-        int e = s;
-        while (e + 1 <= row.right && column(e + 1) > 0) ++e;
-        ++row.runs;
-        // Thin valleys of it where touching glyphs may be parted: a cut on
-        // either side of the valley, and in its middle when it is long (a
-        // hyphen or a bar joining two glyphs).
-        for (int p = s; p <= e;) {
-            int q = p;
-            while (q + 1 <= e && column(q + 1) == column(p)) ++q;
-            const bool valley = (p > s || q < e) && (p == s || column(p - 1) > column(p)) &&
-                                (q == e || column(q + 1) > column(q));
-            if (valley && column(p) <= 0.45 * row.height) {
-                const double cost = 3.0 + 6.0 * column(p) / row.height;
-                if (p > s) row.candidates.push_back({p - 1, p, 0, cost, true});
-                const int middle = (p + q + 1) / 2;
-                if (q - p >= 4) row.candidates.push_back({middle - 1, middle, 0, cost, true});
-                if (q < e) row.candidates.push_back({q, q + 1, 0, cost, true});
-            }
-            p = q + 1;
-        }
-        if (e == row.right) break;
-        int g = e + 1;
-        while (column(g) == 0) ++g;
-        row.candidates.push_back({e, g, g - e - 1, 0, false});
-        x = g;
-    }
-    row.candidates.push_back({row.right, row.right + 1, 0, 0, false});
-    return row;
-}
-
-// What a glyph of a character should measure, as a mean and a spread.
-struct WidthGuess {
-    double mean = 0;
-    double spread = 1;
-};
-
-WidthGuess GuessWidth(const PageModel &model, const RowState &row, const RowText &text,
-                      const RowGlyph &glyph) {
-    // A character seen once is this very glyph: its own width proves nothing.
-    const auto known = model.widths.find(glyph.codePoint);
-    if (known != model.widths.end() && known->second.size() >= 2) {
-        const double mean = model.medianWidth.at(glyph.codePoint);
-        const double spread =
-            known->second.size() >= 3 ? std::max(1.0, 0.08 * mean) : std::max(1.2, 0.12 * mean);
-        return {mean, spread};
-    }
-    const WidthClass kind = ClassOf(glyph.codePoint);
-    const double usual = InkWidthOf(glyph.codePoint);
-    if (usual > 0 && model.scale > 0) {
-        const double mean = std::max(1.0, model.scale * usual + model.offset);
-        return {mean, std::max({1.2, model.spread, 0.15 * mean})};
-    }
-    if (model.classWidth[kind] > 0) {
-        const double mean = model.classWidth[kind];
-        return {mean, std::max(1.5, (kind == kWide ? 0.15 : 0.35) * mean)};
-    }
-    if (kind == kWide) {
-        const double mean = 0.9 * row.height;
-        return {mean, std::max(1.5, 0.2 * mean)};
-    }
-    // Nothing learnt yet: the row's span shared out by the characters' usual widths.
-    double total = 0;
-    for (const RowGlyph &g : text.glyphs) {
-        const double a = InkWidthOf(g.codePoint);
-        total += (a > 0 ? a : 466) + 90 + 278.0 * std::min(g.spacesBefore, 1);
-    }
-    const double span = row.right - row.left + 1;
-    const double mean = span / total * (usual > 0 ? usual : 466);
-    return {std::max(1.0, mean), std::max(1.5, 0.4 * mean)};
-}
-
-double SpaceLimit(const PageModel &model, const RowState &row) {
-    if (model.HasGaps())
-        return std::max(model.letterGap + 1, (model.letterGap + model.wordGap) / 2);
-    return std::max(2.0, 0.25 * row.height);
-}
-
+// The cost of ending a glyph at a place: a cut through ink costs by the ink it
+// meets, and never falls on a word space; a gap should be wide before a word
+// and narrow inside one.
 double BoundaryCost(const Candidate &c, bool space, double limit) {
     if (c.throughInk) return c.inkCost + (space ? 25.0 : 0.0);
     const double unit = std::max(1.0, 0.5 * limit);
@@ -269,10 +45,13 @@ double BoundaryCost(const Candidate &c, bool space, double limit) {
     return cost;
 }
 
+constexpr double kNone = std::numeric_limits<double>::infinity();
+// How much better a text with one character more or less must fit before the
+// row is refused: rows of right texts on rendered screens stay below it.
+constexpr double kEditMargin = 6.0;
+
 // The best cut of one row into its glyphs under the model; false when the
 // row holds too few places to cut.
-void Settle(RowState &row);
-
 bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
     const int count = static_cast<int>(text.glyphs.size());
     const int places = static_cast<int>(row.candidates.size());
@@ -504,58 +283,6 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
     return result;
 }
 
-// A glyph's columns without the specks at its sides, as its box will be trimmed.
-GlyphColumns TrimmedColumns(const RowState &row, int k) {
-    const Candidate &start =
-        row.candidates[static_cast<size_t>(row.starts[static_cast<size_t>(k)])];
-    const Candidate &end = row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k)])];
-    GlyphColumns g{row.FirstInk(start.rightStart), row.LastInk(end.leftEnd)};
-    const double total = static_cast<double>(row.InkBetween(g.left, g.right));
-    const double limit = std::max(0.06 * total, total >= 12 ? 1.0 : 0.0);
-    for (;;) {
-        int x = g.left;
-        while (x < g.right && row.columns[static_cast<size_t>(x) + 1] > 0) ++x;
-        if (x >= g.right || static_cast<double>(row.InkBetween(g.left, x)) > limit) break;
-        g.left = row.FirstInk(x + 1);
-    }
-    for (;;) {
-        int x = g.right;
-        while (x > g.left && row.columns[static_cast<size_t>(x) - 1] > 0) --x;
-        if (x <= g.left || static_cast<double>(row.InkBetween(x, g.right)) > limit) break;
-        g.right = row.LastInk(x - 1);
-    }
-    return g;
-}
-
-// Keeps the cut's glyph columns, which every later step reads.
-void Settle(RowState &row) {
-    row.glyphs.clear();
-    for (int k = 0; k < static_cast<int>(row.ends.size()); ++k)
-        row.glyphs.push_back(TrimmedColumns(row, k));
-}
-
-GlyphColumns ColumnsOf(const RowState &row, int k) {
-    return row.glyphs[static_cast<size_t>(k)];
-}
-
-// The first guess of each row: its ink stretches, where they are as many as its glyphs.
-bool TakeStretchesAsGlyphs(RowState &row, const RowText &text) {
-    const int count = static_cast<int>(text.glyphs.size());
-    if (row.left < 0 || row.runs != count) return false;
-    row.starts.clear();
-    row.ends.clear();
-    int previous = 0;
-    for (int i = 1; i < static_cast<int>(row.candidates.size()); ++i) {
-        if (row.candidates[static_cast<size_t>(i)].throughInk) continue;
-        row.starts.push_back(previous);
-        row.ends.push_back(i);
-        previous = i;
-    }
-    row.cut = static_cast<int>(row.ends.size()) == count;
-    if (row.cut) Settle(row);
-    return row.cut;
-}
-
 // Whether the row is cut at its ink stretches and each glyph is within two
 // spreads of the width its character has on the page.
 bool StretchesFit(const RowState &row, const RowText &text, const PageModel &model) {
@@ -569,70 +296,6 @@ bool StretchesFit(const RowState &row, const RowText &text, const PageModel &mod
         if (std::abs(g.right - g.left + 1 - guess.mean) > 2.0 * guess.spread) return false;
     }
     return true;
-}
-
-PageModel Learn(const std::vector<RowState> &states, const std::vector<RowText> &rows) {
-    PageModel model;
-    std::vector<double> byClass[3];
-    std::vector<double> letterGaps;
-    std::vector<double> wordGaps;
-    std::vector<double> inks;
-    for (size_t r = 0; r < states.size(); ++r) {
-        const RowState &row = states[r];
-        if (!row.cut) continue;
-        const RowText &text = rows[r];
-        for (int k = 0; k < static_cast<int>(text.glyphs.size()); ++k) {
-            const GlyphColumns g = ColumnsOf(row, k);
-            const double w = g.right - g.left + 1;
-            const char32_t c = text.glyphs[static_cast<size_t>(k)].codePoint;
-            model.widths[c].push_back(w);
-            byClass[ClassOf(c)].push_back(w);
-            inks.push_back(static_cast<double>(row.InkBetween(g.left, g.right)));
-            if (k == 0) continue;
-            const Candidate &between =
-                row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k) - 1])];
-            if (between.throughInk) continue;
-            const double gap = row.FirstInk(g.left) - ColumnsOf(row, k - 1).right - 1;
-            (text.glyphs[static_cast<size_t>(k)].spacesBefore > 0 ? wordGaps : letterGaps)
-                .push_back(gap);
-        }
-    }
-    for (auto &entry : model.widths) model.medianWidth[entry.first] = Median(entry.second);
-    // Widths against the usual ones, one point per character weighted by its count.
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    int distinct = 0;
-    for (const auto &entry : model.medianWidth) {
-        const double a = InkWidthOf(entry.first);
-        if (a <= 0) continue;
-        const double weight = static_cast<double>(model.widths[entry.first].size());
-        ++distinct;
-        n += weight;
-        sx += weight * a;
-        sy += weight * entry.second;
-        sxx += weight * a * a;
-        sxy += weight * a * entry.second;
-    }
-    const double d = n * sxx - sx * sx;
-    if (distinct >= 4 && d > 0) {
-        model.scale = (n * sxy - sx * sy) / d;
-        model.offset = (sy - model.scale * sx) / n;
-        if (model.scale > 0) {
-            std::vector<double> residuals;
-            for (const auto &entry : model.medianWidth) {
-                const double a = InkWidthOf(entry.first);
-                if (a > 0)
-                    residuals.push_back(std::abs(entry.second - (model.scale * a + model.offset)));
-            }
-            model.spread = 1.5 * Median(residuals);
-        } else {
-            model.scale = 0;
-        }
-    }
-    for (int c = 0; c < 3; ++c) model.classWidth[c] = Median(byClass[c]);
-    model.letterGap = Median(letterGaps);
-    model.wordGap = Median(wordGaps);
-    model.glyphInk = Median(inks);
-    return model;
 }
 
 // A row whose glyph centres keep one pitch gets it as a guide for the next pass.
@@ -738,7 +401,7 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
                                            const std::vector<RowText> &rows) {
     std::vector<RowState> states;
     states.reserve(bands.size());
-    for (const RowBand &band : bands) states.push_back(Profile(ink, band));
+    for (const RowBand &band : bands) states.push_back(ProfileRow(ink, band));
 
     // Rows whose ink stretches are their glyphs teach the first widths.
     for (size_t r = 0; r < states.size(); ++r) TakeStretchesAsGlyphs(states[r], rows[r]);
