@@ -64,6 +64,21 @@ TEST(CutByText, CutsEachRowIntoItsCharacters) {
     }
 }
 
+TEST(CutByText, PartsRowsJoinedByInkAtTheirThinnestRow) {
+    // Tight lines: one row of background between the rows, bridged where the
+    // stem of "H" reaches down to the "%" below.
+    glyph_font::Page page = glyph_font::Set({"HAV", "%10"}, 2, 5, 1);
+    page.art[9][2] = 'X';
+    const TextCut cut = CutByText(InkOfArt(page.art), Rows("HAV\n%10\n"));
+    ASSERT_TRUE(cut.Ok()) << cut.error;
+    ASSERT_EQ(cut.rows.size(), 2u);
+    EXPECT_EQ(cut.rows[0].bottom, 8);
+    EXPECT_EQ(cut.rows[1].top, 9);
+    // The bridge goes with the row below, as the row it stands in does.
+    page.truth[3].top = 9;
+    EXPECT_EQ(Show(Extents(cut)), Show(page.truth));
+}
+
 TEST(CutByText, PartsTouchingGlyphsAtTheThinnestColumn) {
     // "0" and "1" joined by one row of ink along their feet.
     const std::vector<std::string> art = {
