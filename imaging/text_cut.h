@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/glyph_box.h"
@@ -48,7 +49,7 @@ struct TextCut {
     std::vector<GlyphBox> Boxes() const;
 };
 
-// Cuts the ink (1 = ink) into the glyphs of the rows, one text row per row of
+// Cuts the ink (non-zero = ink) into the glyphs of the rows, one text row per row of
 // text in the picture. Boxes and places are in the coordinates the mask was
 // cut from (ink.left, ink.top added). On failure no rows and an error naming
 // the row, its text and what the picture shows there.
@@ -60,7 +61,8 @@ TextCut CutByText(const InkMask &ink, const std::vector<RowText> &rows);
 TextCut CutViewByText(const PictureModel &view, ViewRect range, const std::vector<RowText> &rows);
 
 // For a dialog that lets the user mend a cut. All take view pixels and the ink
-// the cut was made on, and trim and label as the cut does.
+// the cut was made on (ViewInk of the same view and range), and trim and make
+// glyph texts as the cut does.
 
 // The glyph inside columns left..right (inclusive) of the row's band, or
 // nothing when they hold no ink there.
