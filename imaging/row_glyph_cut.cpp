@@ -47,8 +47,10 @@ double BoundaryCost(const Candidate &c, bool space, double limit) {
 
 constexpr double kNone = std::numeric_limits<double>::infinity();
 // How much better a text with one character more or less must fit before the
-// row is refused: rows of right texts on rendered screens stay below it.
+// row is refused, and how much more for each cut through ink: rows of right
+// texts on rendered screens stay below it.
 constexpr double kEditMargin = 6.0;
+constexpr double kEditMarginPerInkCut = 0.5;
 
 // The best cut of one row into its glyphs under the model; false when the
 // row holds too few places to cut.
@@ -441,8 +443,12 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
             stretches = !row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
         std::string misfit = stretches ? std::string() : Misfit(row, text, model);
         if (misfit.empty() && !stretches) {
+            // Each cut through ink is a guess that an edit may undo cheaply.
+            int inkCuts = 0;
+            for (size_t k = 0; k + 1 < text.glyphs.size(); ++k)
+                inkCuts += row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
             const EditGain edit = GainOfOneEdit(row, text, model);
-            if (edit.gain > kEditMargin)
+            if (edit.gain > kEditMargin + kEditMarginPerInkCut * inkCuts)
                 misfit = edit.change > 0 ? "the picture shows a glyph more than the text"
                                          : "the text has a character more than the picture shows";
         }

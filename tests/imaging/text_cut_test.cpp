@@ -168,7 +168,7 @@ TEST(CutByText, RefusesTextThatDoesNotFitThePicture) {
         std::string says;
     };
     const Case cases[] = {
-        {"a character too many", "HAV1\nA1H0A\n0HA1\n1V0A\n", 2, "row 2 \"A1H0A\": "},
+        {"a letter typed twice", "HAV1\nAA1H0\n0HA1\n1V0A\n", 2, "row 2 \"AA1H0\": "},
         {"a character too few", "HAV1\nA1H0\n0HA1\n1V0\n", 4, "row 4 \"1V0\": "},
         {"a row too many", "HAV1\nA1H0\n0HA1\n1V0A\nHH\n", 0,
          "the text has 5 rows, the picture shows 4"},
