@@ -39,6 +39,7 @@ struct RowState {
     bool monospaced = false;
     double pitchStart = 0;
     double pitch = 0;
+    bool strictPitch = false;  // every glyph close to its cell
 
     std::vector<int> ends;  // the cut: candidate index after each glyph
     std::vector<int> starts;

@@ -300,11 +300,13 @@ bool StretchesFit(const RowState &row, const RowText &text, const PageModel &mod
     return true;
 }
 
-// A row whose glyph centres keep one pitch gets it as a guide for the next pass.
+// A row whose glyph centres keep one pitch gets it as a guide for the next pass;
+// fewer than eight glyphs of a proportional face may line up by chance.
 void FitPitch(RowState &row, const RowText &text) {
     row.monospaced = false;
+    row.strictPitch = false;
     const int count = static_cast<int>(text.glyphs.size());
-    if (!row.cut || count < 4) return;
+    if (!row.cut || count < 8) return;
     // Wide and narrow characters take different cells, and a space beside
     // wide ones takes less than a cell.
     const bool wide = IsWideCharacter(text.glyphs[0].codePoint);
@@ -351,6 +353,8 @@ void FitPitch(RowState &row, const RowText &text) {
     row.monospaced = true;
     row.pitchStart = a;
     row.pitch = b;
+    // Every glyph on its cell, closely: then the cells may be counted.
+    row.strictPitch = used == count && std::sqrt(squares / used) <= 0.06 * b;
 }
 
 // Why a finished cut does not fit its text, or empty. Widths are compared with
@@ -382,7 +386,7 @@ std::string Misfit(const RowState &row, const RowText &text, const PageModel &mo
     if (worst > 5.5)
         return "the glyph of \"" + worstLabel + "\" would be far from its width elsewhere";
     if (squares / count > 1.3) return "the glyphs would be far from their widths elsewhere";
-    if (row.monospaced) {
+    if (row.strictPitch) {
         const GlyphColumns first = ColumnsOf(row, 0);
         const GlyphColumns last = ColumnsOf(row, count - 1);
         const double centres = (last.left + last.right - first.left - first.right) / 2.0;
