@@ -1,5 +1,5 @@
 // Glyph segmentation and glyph texts on a full-screen picture of text, beside
-// OpenCV's connected components on the same mask.
+// OpenCV's connected components on the same mask and the cut guided by its text.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/imgproc.hpp>
@@ -7,6 +7,7 @@
 #include "imaging/glyph_segmentation.h"
 #include "imaging/glyph_text.h"
 #include "imaging/picture_model.h"
+#include "imaging/text_cut.h"
 
 using namespace qm::imaging;
 
@@ -15,18 +16,29 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// White text on black: 27 lines of 75 characters, about 2000 glyphs.
-const cv::Mat &TextPicture() {
-    static const cv::Mat picture = [] {
-        cv::Mat bgrx(kHeight, kWidth, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+// The text of the screen: 27 lines of 75 characters, about 2000 glyphs.
+const std::vector<std::string> &TextLines() {
+    static const std::vector<std::string> lines = [] {
         const std::string alphabet = "ABCDEFGHKLMNOPRSTUVWXYZabdeghkmnopqrstuvwxyz0123456789";
+        std::vector<std::string> out;
         size_t next = 0;
         for (int line = 0; line < 27; ++line) {
             std::string text;
             for (int i = 0; i < 75; ++i) text += alphabet[next++ % alphabet.size()];
-            cv::putText(bgrx, text, cv::Point(8, 30 + 40 * line), cv::FONT_HERSHEY_PLAIN, 1.6,
-                        cv::Scalar(255, 255, 255, 255), 1, cv::LINE_8);
+            out.push_back(text);
         }
+        return out;
+    }();
+    return lines;
+}
+
+// White text on black.
+const cv::Mat &TextPicture() {
+    static const cv::Mat picture = [] {
+        cv::Mat bgrx(kHeight, kWidth, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+        for (size_t line = 0; line < TextLines().size(); ++line)
+            cv::putText(bgrx, TextLines()[line], cv::Point(8, 30 + 40 * static_cast<int>(line)),
+                        cv::FONT_HERSHEY_PLAIN, 1.6, cv::Scalar(255, 255, 255, 255), 1, cv::LINE_8);
         return bgrx;
     }();
     return picture;
@@ -52,6 +64,23 @@ void SplitByProjectionWhole(benchmark::State &state) {
     LoadView(view);
     for (auto _ : state) benchmark::DoNotOptimize(SplitByProjection(view, 1, 1));
     state.counters["boxes"] = static_cast<double>(view.Boxes().size());
+}
+
+// The cut guided by the text on the same screen, from the binarised view to
+// the boxes with their glyph texts, as SplitByProjectionWhole measures it.
+void GuidedCutWhole(benchmark::State &state) {
+    PictureModel view;
+    LoadView(view);
+    std::string text;
+    for (const std::string &line : TextLines()) text += line + "\n";
+    const qm::imaging::RowTextParse rows = qm::imaging::ParseRowText(text);
+    qm::imaging::TextCut cut;
+    for (auto _ : state) {
+        cut = qm::imaging::CutViewByText(view, ViewRect{}, rows.rows);
+        benchmark::DoNotOptimize(cut.rows.data());
+    }
+    if (!cut.Ok()) state.SkipWithError(cut.error.c_str());
+    state.counters["boxes"] = static_cast<double>(cut.Boxes().size());
 }
 
 void ProjectionExtentsOnly(benchmark::State &state) {
@@ -112,6 +141,7 @@ void DecodeGlyphTexts(benchmark::State &state) {
 
 // Process CPU time, since OpenCV spreads the connected components over threads.
 BENCHMARK(SplitByProjectionWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(GuidedCutWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(ProjectionExtentsOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(SplitByRegionsWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(ConnectedComponentsWithStats)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -1,0 +1,119 @@
+#include "imaging/row_cut_places.h"
+
+#include <algorithm>
+
+namespace qm::imaging::guided {
+
+namespace {
+
+// A glyph's columns without the specks at its sides, as its box will be trimmed.
+GlyphColumns TrimmedColumns(const RowState &row, int k) {
+    const Candidate &start =
+        row.candidates[static_cast<size_t>(row.starts[static_cast<size_t>(k)])];
+    const Candidate &end = row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k)])];
+    GlyphColumns g{row.FirstInk(start.rightStart), row.LastInk(end.leftEnd)};
+    const double total = static_cast<double>(row.InkBetween(g.left, g.right));
+    const double limit = std::max(0.06 * total, total >= 12 ? 1.0 : 0.0);
+    for (;;) {
+        int x = g.left;
+        while (x < g.right && row.columns[static_cast<size_t>(x) + 1] > 0) ++x;
+        if (x >= g.right || static_cast<double>(row.InkBetween(g.left, x)) > limit) break;
+        g.left = row.FirstInk(x + 1);
+    }
+    for (;;) {
+        int x = g.right;
+        while (x > g.left && row.columns[static_cast<size_t>(x) - 1] > 0) --x;
+        if (x <= g.left || static_cast<double>(row.InkBetween(x, g.right)) > limit) break;
+        g.right = row.LastInk(x - 1);
+    }
+    return g;
+}
+
+}  // namespace
+
+RowState ProfileRow(const InkMask &ink, const RowBand &band) {
+    RowState row;
+    const int width = ink.width;
+    row.top = band.top;
+    row.height = band.bottom - band.top + 1;
+    row.columns.assign(static_cast<size_t>(width), 0);
+    for (int y = band.top; y <= band.bottom; ++y) {
+        const unsigned char *line = ink.bytes.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) row.columns[static_cast<size_t>(x)] += line[x] != 0;
+    }
+    row.prefix.assign(static_cast<size_t>(width) + 1, 0);
+    row.nextInk.assign(static_cast<size_t>(width) + 1, width);
+    row.prevInk.assign(static_cast<size_t>(width) + 1, -1);
+    for (int x = 0; x < width; ++x) {
+        const int c = row.columns[static_cast<size_t>(x)];
+        row.prefix[static_cast<size_t>(x) + 1] = row.prefix[static_cast<size_t>(x)] + c;
+        row.prevInk[static_cast<size_t>(x) + 1] = c > 0 ? x : row.prevInk[static_cast<size_t>(x)];
+    }
+    for (int x = width - 1; x >= 0; --x)
+        row.nextInk[static_cast<size_t>(x)] =
+            row.columns[static_cast<size_t>(x)] > 0 ? x : row.nextInk[static_cast<size_t>(x) + 1];
+    row.ink = row.prefix[static_cast<size_t>(width)];
+    if (row.ink == 0) return row;
+    row.left = row.nextInk[0];
+    row.right = row.prevInk[static_cast<size_t>(width)];
+
+    const auto column = [&](int x) { return row.columns[static_cast<size_t>(x)]; };
+    row.candidates.push_back({row.left - 1, row.left, 0, 0, false});
+    int x = row.left;
+    while (x <= row.right) {
+        // An ink stretch s..e, then the empty columns after it.
+        const int s = x;
+        int e = s;
+        while (e + 1 <= row.right && column(e + 1) > 0) ++e;
+        ++row.runs;
+        // Thin valleys of it where touching glyphs may be parted: a cut on
+        // either side of the valley, and in its middle when it is long (a
+        // hyphen or a bar joining two glyphs).
+        for (int p = s; p <= e;) {
+            int q = p;
+            while (q + 1 <= e && column(q + 1) == column(p)) ++q;
+            const bool valley = (p > s || q < e) && (p == s || column(p - 1) > column(p)) &&
+                                (q == e || column(q + 1) > column(q));
+            if (valley && column(p) <= 0.45 * row.height) {
+                const double cost = 3.0 + 6.0 * column(p) / row.height;
+                if (p > s) row.candidates.push_back({p - 1, p, 0, cost, true});
+                const int middle = (p + q + 1) / 2;
+                if (q - p >= 4) row.candidates.push_back({middle - 1, middle, 0, cost, true});
+                if (q < e) row.candidates.push_back({q, q + 1, 0, cost, true});
+            }
+            p = q + 1;
+        }
+        if (e == row.right) break;
+        int g = e + 1;
+        while (column(g) == 0) ++g;
+        row.candidates.push_back({e, g, g - e - 1, 0, false});
+        x = g;
+    }
+    row.candidates.push_back({row.right, row.right + 1, 0, 0, false});
+    return row;
+}
+
+void Settle(RowState &row) {
+    row.glyphs.clear();
+    for (int k = 0; k < static_cast<int>(row.ends.size()); ++k)
+        row.glyphs.push_back(TrimmedColumns(row, k));
+}
+
+bool TakeStretchesAsGlyphs(RowState &row, const RowText &text) {
+    const int count = static_cast<int>(text.glyphs.size());
+    if (row.left < 0 || row.runs != count) return false;
+    row.starts.clear();
+    row.ends.clear();
+    int previous = 0;
+    for (int i = 1; i < static_cast<int>(row.candidates.size()); ++i) {
+        if (row.candidates[static_cast<size_t>(i)].throughInk) continue;
+        row.starts.push_back(previous);
+        row.ends.push_back(i);
+        previous = i;
+    }
+    row.cut = static_cast<int>(row.ends.size()) == count;
+    if (row.cut) Settle(row);
+    return row.cut;
+}
+
+}  // namespace qm::imaging::guided

@@ -1,0 +1,470 @@
+#include "imaging/row_glyph_cut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "imaging/glyph_width_model.h"
+#include "imaging/row_cut_places.h"
+
+namespace qm::imaging {
+
+using guided::Candidate;
+using guided::ClassOf;
+using guided::ColumnsOf;
+using guided::GuessWidth;
+using guided::kNarrow;
+using guided::Learn;
+using guided::Median;
+using guided::PageModel;
+using guided::ProfileRow;
+using guided::RowState;
+using guided::Settle;
+using guided::SpaceLimit;
+using guided::TakeStretchesAsGlyphs;
+using guided::WidthClass;
+using guided::WidthGuess;
+
+namespace {
+
+double Square(double v) {
+    return v * v;
+}
+
+// The cost of ending a glyph at a place: a cut through ink costs by the ink it
+// meets, and never falls on a word space; a gap should be wide before a word
+// and narrow inside one.
+double BoundaryCost(const Candidate &c, bool space, double limit) {
+    if (c.throughInk) return c.inkCost + (space ? 25.0 : 0.0);
+    const double unit = std::max(1.0, 0.5 * limit);
+    const double g = c.gap;
+    double cost = 0.3 / std::max(1.0, g);  // wider gaps first
+    if (space && g < limit) cost += std::min(9.0, Square((limit - g) / unit));
+    if (!space && g > limit) cost += std::min(4.0, Square((g - limit) / unit));
+    return cost;
+}
+
+constexpr double kNone = std::numeric_limits<double>::infinity();
+// How much better a text with one character more or less must fit before the
+// row is refused, and how much more for each cut through ink: rows of right
+// texts on rendered screens stay below it.
+constexpr double kEditMargin = 6.0;
+constexpr double kEditMarginPerInkCut = 0.5;
+
+// The best cut of one row into its glyphs under the model; false when the
+// row holds too few places to cut.
+bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
+    const int count = static_cast<int>(text.glyphs.size());
+    const int places = static_cast<int>(row.candidates.size());
+    row.cut = false;
+    if (row.left < 0 || count == 0) return false;
+    std::vector<WidthGuess> guesses;
+    std::vector<int> cells;
+    int cell = 0;
+    for (const RowGlyph &g : text.glyphs) {
+        guesses.push_back(GuessWidth(model, row, text, g));
+        cell += g.spacesBefore;
+        cells.push_back(cell++);
+    }
+    const double limit = SpaceLimit(model, row);
+    const double glyphInk = model.glyphInk > 0
+                                ? model.glyphInk
+                                : static_cast<double>(row.ink) / static_cast<double>(count);
+
+    // Per place: the ink a glyph after it starts at, the ink one before it ends
+    // at, and the cost of ending a glyph there before a word or a letter.
+    std::vector<int> inkAfter(static_cast<size_t>(places));
+    std::vector<int> inkBefore(static_cast<size_t>(places));
+    std::vector<double> endCost[2];
+    for (int space = 0; space < 2; ++space) endCost[space].assign(static_cast<size_t>(places), 0);
+    for (int i = 0; i < places; ++i) {
+        const Candidate &c = row.candidates[static_cast<size_t>(i)];
+        inkAfter[static_cast<size_t>(i)] = row.FirstInk(c.rightStart);
+        inkBefore[static_cast<size_t>(i)] = row.LastInk(c.leftEnd);
+        if (i + 1 < places)
+            for (int space = 0; space < 2; ++space)
+                endCost[space][static_cast<size_t>(i)] = BoundaryCost(c, space == 1, limit);
+    }
+
+    const size_t stride = static_cast<size_t>(places);
+    std::vector<double> cost((static_cast<size_t>(count) + 1) * stride, kNone);
+    std::vector<int> from((static_cast<size_t>(count) + 1) * stride, -1);  // -2: a dropped speck
+    const auto at = [&](int k, int i) { return static_cast<size_t>(k) * stride + i; };
+    cost[at(0, 0)] = 0;
+    // The places each layer reached, so that the loops skip the rest of the row.
+    std::vector<int> low(static_cast<size_t>(count) + 1, places);
+    std::vector<int> high(static_cast<size_t>(count) + 1, -1);
+    low[0] = high[0] = 0;
+    constexpr double kBeam = 12.0;
+    for (int k = 0; k <= count; ++k) {
+        // Specks between gaps may belong to no glyph.
+        for (int i = low[static_cast<size_t>(k)];
+             i + 1 < places && i <= high[static_cast<size_t>(k)]; ++i) {
+            const double here = cost[at(k, i)];
+            if (here == kNone) continue;
+            const Candidate &a = row.candidates[static_cast<size_t>(i)];
+            const Candidate &b = row.candidates[static_cast<size_t>(i) + 1];
+            if (a.throughInk || b.throughInk) continue;
+            const long long speck = row.InkBetween(a.rightStart, b.leftEnd);
+            if (static_cast<double>(speck) > 0.05 * glyphInk) continue;
+            double dropped = here + 0.2 + 10.0 * static_cast<double>(speck) / glyphInk;
+            if (k > 0 && k < count && i + 2 < places) {
+                // The gap after glyph k now reaches past the speck: charge it anew.
+                int chain = i;
+                while (chain > 0 && from[at(k, chain)] == -2) --chain;
+                const Candidate &before = row.candidates[static_cast<size_t>(chain)];
+                const bool space = text.glyphs[static_cast<size_t>(k)].spacesBefore > 0;
+                Candidate joined = before;
+                joined.gap =
+                    row.candidates[static_cast<size_t>(i) + 1].rightStart - before.leftEnd - 1;
+                if (!before.throughInk)
+                    dropped += BoundaryCost(joined, space, limit) -
+                               BoundaryCost(row.candidates[static_cast<size_t>(i)], space, limit);
+            }
+            if (dropped < cost[at(k, i + 1)]) {
+                cost[at(k, i + 1)] = dropped;
+                from[at(k, i + 1)] = -2;
+                high[static_cast<size_t>(k)] = std::max(high[static_cast<size_t>(k)], i + 1);
+            }
+        }
+        if (k == count) break;
+        const int first = low[static_cast<size_t>(k)];
+        const int last = high[static_cast<size_t>(k)];
+        double best = kNone;
+        for (int i = first; i <= last; ++i) best = std::min(best, cost[at(k, i)]);
+        if (best == kNone) return false;
+        const WidthGuess &guess = guesses[static_cast<size_t>(k)];
+        const double widest = std::max(2.2 * guess.mean + 3 * guess.spread, 1.2 * row.height) + 2;
+        const bool spaceAfter =
+            k + 1 < count && text.glyphs[static_cast<size_t>(k) + 1].spacesBefore > 0;
+        const std::vector<double> &ending = endCost[spaceAfter ? 1 : 0];
+        const double inverseSpread = 1.0 / guess.spread;
+        const double expected = row.pitchStart + row.pitch * cells[static_cast<size_t>(k)];
+        for (int j = first; j + 1 < places && j <= last; ++j) {
+            const double here = cost[at(k, j)];
+            if (here > best + kBeam) continue;
+            const int inkFrom = inkAfter[static_cast<size_t>(j)];
+            for (int i = j + 1; i < places; ++i) {
+                const int inkTo = inkBefore[static_cast<size_t>(i)];
+                if (inkTo < inkFrom) continue;
+                const double w = inkTo - inkFrom + 1;
+                if (w > widest) break;
+                double c = std::min(16.0, Square((w - guess.mean) * inverseSpread));
+                if (row.monospaced) {
+                    const double centre = (inkFrom + inkTo) / 2.0;
+                    c += std::min(9.0, Square((centre - expected) / (0.18 * row.pitch)));
+                }
+                const double total = here + c + ending[static_cast<size_t>(i)];
+                if (total < cost[at(k + 1, i)]) {
+                    cost[at(k + 1, i)] = total;
+                    from[at(k + 1, i)] = j;
+                    low[static_cast<size_t>(k) + 1] = std::min(low[static_cast<size_t>(k) + 1], i);
+                    high[static_cast<size_t>(k) + 1] =
+                        std::max(high[static_cast<size_t>(k) + 1], i);
+                }
+            }
+        }
+    }
+    if (cost[at(count, places - 1)] == kNone) return false;
+    row.ends.assign(static_cast<size_t>(count), 0);
+    row.starts.assign(static_cast<size_t>(count), 0);
+    for (int k = count, i = places - 1; k > 0;) {
+        const int j = from[at(k, i)];
+        if (j == -2) {
+            --i;
+            continue;
+        }
+        row.ends[static_cast<size_t>(k) - 1] = i;
+        row.starts[static_cast<size_t>(k) - 1] = j;
+        i = j;
+        --k;
+    }
+    row.cut = true;
+    Settle(row);
+    return true;
+}
+
+// How much cheaper the row is cut when the text may lose one character or
+// gain one of any width (positive: the edited text fits better), and which:
+// +1 when a glyph is added, -1 when a character is left out. The same costs as
+// CutRow, without the pitch, since an edit moves the cells after it.
+struct EditGain {
+    double gain = 0;
+    int change = 0;
+};
+
+EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel &model) {
+    constexpr double kSkip = 2.0;  // an edit itself costs a little, on top of its glyphs
+    const int count = static_cast<int>(text.glyphs.size());
+    const int places = static_cast<int>(row.candidates.size());
+    std::vector<WidthGuess> guesses;
+    for (const RowGlyph &g : text.glyphs) guesses.push_back(GuessWidth(model, row, text, g));
+    std::vector<double> means;
+    for (const WidthGuess &g : guesses) means.push_back(g.mean);
+    const WidthGuess anyGlyph{Median(means), std::max(1.5, 0.35 * Median(means))};
+    const double limit = SpaceLimit(model, row);
+    const double glyphInk = model.glyphInk > 0
+                                ? model.glyphInk
+                                : static_cast<double>(row.ink) / static_cast<double>(count);
+    const size_t stride = static_cast<size_t>(places);
+    const size_t layer = (static_cast<size_t>(count) + 1) * stride;
+    // cost[edit * layer + k * stride + i]; edit 1 holds the kind in `kind`.
+    std::vector<double> cost(2 * layer, kNone);
+    std::vector<int> kind(layer, 0);
+    const auto at = [&](int e, int k, int i) {
+        return static_cast<size_t>(e) * layer + static_cast<size_t>(k) * stride + i;
+    };
+    const auto relax = [&](int e, int k, int i, double value, int change) {
+        if (value < cost[at(e, k, i)]) {
+            cost[at(e, k, i)] = value;
+            if (e == 1) kind[at(0, k, i)] = change;
+        }
+    };
+    // One glyph from place j to place i at width guess g, with the boundary after it.
+    const auto glyphCost = [&](int j, int i, const WidthGuess &g, bool spaceAfter) {
+        const int first = row.FirstInk(row.candidates[static_cast<size_t>(j)].rightStart);
+        const Candidate &end = row.candidates[static_cast<size_t>(i)];
+        if (end.leftEnd < row.candidates[static_cast<size_t>(j)].rightStart) return kNone;
+        const int last = row.LastInk(end.leftEnd);
+        if (last < first) return kNone;
+        const double w = last - first + 1;
+        if (w > std::max(3.0 * g.mean, 1.5 * row.height) + 2) return -1.0;  // wider ones too
+        double c = std::min(16.0, Square((w - g.mean) / g.spread));
+        if (i + 1 < places) c += BoundaryCost(end, spaceAfter, limit);
+        return c;
+    };
+    cost[at(0, 0, 0)] = 0;
+    for (int k = 0; k <= count; ++k) {
+        const bool spaceAfter =
+            k + 1 < count && text.glyphs[static_cast<size_t>(k) + 1].spacesBefore > 0;
+        for (int e = 0; e < 2; ++e) {
+            for (int i = 0; i < places; ++i) {
+                const double here = cost[at(e, k, i)];
+                if (here == kNone) continue;
+                // A glyph the text lacks, ahead of character k.
+                if (e == 0)
+                    for (int next = i + 1; next < places; ++next) {
+                        const double c = glyphCost(i, next, anyGlyph, false);
+                        if (c < 0) break;
+                        if (c != kNone) relax(1, k, next, here + c + kSkip, +1);
+                    }
+                if (i + 1 < places) {
+                    const Candidate &a = row.candidates[static_cast<size_t>(i)];
+                    const Candidate &b = row.candidates[static_cast<size_t>(i) + 1];
+                    const long long speck = row.InkBetween(a.rightStart, b.leftEnd);
+                    if (!a.throughInk && !b.throughInk &&
+                        static_cast<double>(speck) <= 0.05 * glyphInk)
+                        relax(e, k, i + 1,
+                              here + 0.2 + 10.0 * static_cast<double>(speck) / glyphInk,
+                              kind[at(0, k, i)]);
+                }
+            }
+        }
+        if (k == count) break;
+        for (int e = 0; e < 2; ++e)
+            for (int j = 0; j < places; ++j) {
+                const double here = cost[at(e, k, j)];
+                if (here == kNone) continue;
+                const int change = e == 1 ? kind[at(0, k, j)] : -1;
+                // Character k shows no glyph.
+                if (e == 0) relax(1, k + 1, j, here + kSkip, -1);
+                for (int i = j + 1; i < places; ++i) {
+                    const double c = glyphCost(j, i, guesses[static_cast<size_t>(k)], spaceAfter);
+                    if (c < 0) break;
+                    if (c != kNone) relax(e, k + 1, i, here + c, change);
+                }
+            }
+    }
+    EditGain result;
+    const double exact = cost[at(0, count, places - 1)];
+    const double edited = cost[at(1, count, places - 1)];
+    if (exact == kNone || edited == kNone) return result;
+    result.gain = exact - edited;
+    result.change = kind[at(0, count, places - 1)];
+    return result;
+}
+
+// Whether the row is cut at its ink stretches and each glyph is within two
+// spreads of the width its character has on the page.
+bool StretchesFit(const RowState &row, const RowText &text, const PageModel &model) {
+    const int count = static_cast<int>(text.glyphs.size());
+    if (!row.cut || row.runs != count) return false;
+    for (int k = 0; k < count; ++k) {
+        if (row.candidates[static_cast<size_t>(row.ends[static_cast<size_t>(k)])].throughInk)
+            return false;
+        const GlyphColumns g = ColumnsOf(row, k);
+        const WidthGuess guess = GuessWidth(model, row, text, text.glyphs[static_cast<size_t>(k)]);
+        if (std::abs(g.right - g.left + 1 - guess.mean) > 2.0 * guess.spread) return false;
+    }
+    return true;
+}
+
+// A row whose glyph centres keep one pitch gets it as a guide for the next pass;
+// fewer than eight glyphs of a proportional face may line up by chance.
+void FitPitch(RowState &row, const RowText &text) {
+    row.monospaced = false;
+    row.strictPitch = false;
+    const int count = static_cast<int>(text.glyphs.size());
+    if (!row.cut || count < 8) return;
+    // Wide and narrow characters take different cells, and a space beside
+    // wide ones takes less than a cell.
+    const bool wide = IsWideCharacter(text.glyphs[0].codePoint);
+    for (const RowGlyph &g : text.glyphs)
+        if (IsWideCharacter(g.codePoint) != wide || (wide && g.spacesBefore > 0)) return;
+    std::vector<double> xs;
+    std::vector<double> ys;
+    int cell = 0;
+    for (int k = 0; k < count; ++k) {
+        cell += text.glyphs[static_cast<size_t>(k)].spacesBefore;
+        const GlyphColumns g = ColumnsOf(row, k);
+        xs.push_back(cell++);
+        ys.push_back((g.left + g.right) / 2.0);
+    }
+    std::vector<bool> use(xs.size(), true);
+    double a = 0;
+    double b = 0;
+    for (int round = 0; round < 2; ++round) {
+        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            if (!use[i]) continue;
+            n += 1;
+            sx += xs[i];
+            sy += ys[i];
+            sxx += xs[i] * xs[i];
+            sxy += xs[i] * ys[i];
+        }
+        const double d = n * sxx - sx * sx;
+        if (n < 4 || d <= 0) return;
+        b = (n * sxy - sx * sy) / d;
+        a = (sy - b * sx) / n;
+        if (b < 3) return;
+        for (size_t i = 0; i < xs.size(); ++i)
+            use[i] = std::abs(ys[i] - (a + b * xs[i])) <= 0.25 * b;
+    }
+    double squares = 0;
+    int used = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if (!use[i]) continue;
+        squares += Square(ys[i] - (a + b * xs[i]));
+        ++used;
+    }
+    if (used * 4 < count * 3 || std::sqrt(squares / used) > 0.12 * b) return;
+    row.monospaced = true;
+    row.pitchStart = a;
+    row.pitch = b;
+    // Every glyph on its cell, closely: then the cells may be counted.
+    row.strictPitch = used == count && std::sqrt(squares / used) <= 0.06 * b;
+}
+
+// Why a finished cut does not fit its text, or empty. Widths are compared with
+// what the page says of each character: a glyph far off its width, a row far
+// off on the whole, a glyph twice as wide as its character over an empty
+// column, or a monospaced row with more or fewer cells than the text.
+std::string Misfit(const RowState &row, const RowText &text, const PageModel &model) {
+    const int count = static_cast<int>(text.glyphs.size());
+    double worst = 0;
+    double squares = 0;
+    std::string worstLabel;
+    for (int k = 0; k < count; ++k) {
+        const GlyphColumns g = ColumnsOf(row, k);
+        const double w = g.right - g.left + 1;
+        const RowGlyph &glyph = text.glyphs[static_cast<size_t>(k)];
+        const WidthGuess guess = GuessWidth(model, row, text, glyph);
+        const double z = std::abs(w - guess.mean) / guess.spread;
+        squares += std::min(z * z, 16.0);
+        if (z > worst) {
+            worst = z;
+            worstLabel = glyph.label;
+        }
+        bool hollow = false;
+        for (int x = g.left; x <= g.right && !hollow; ++x)
+            hollow = row.columns[static_cast<size_t>(x)] == 0;
+        if ((hollow && w > 1.8 * guess.mean + 2) || w > 2.5 * guess.mean + 3)
+            return "the glyph of \"" + glyph.label + "\" would hold more than one character";
+    }
+    if (worst > 5.5)
+        return "the glyph of \"" + worstLabel + "\" would be far from its width elsewhere";
+    if (squares / count > 1.3) return "the glyphs would be far from their widths elsewhere";
+    if (row.strictPitch) {
+        const GlyphColumns first = ColumnsOf(row, 0);
+        const GlyphColumns last = ColumnsOf(row, count - 1);
+        const double centres = (last.left + last.right - first.left - first.right) / 2.0;
+        int cells = 0;
+        for (const RowGlyph &g : text.glyphs) cells += g.spacesBefore;
+        cells += count - 1;
+        const long shown = std::lround(centres / row.pitch);
+        if (shown != cells)
+            return "the row shows " + std::to_string(shown + 1) + " character cells, the text " +
+                   std::to_string(cells + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector<RowBand> &bands,
+                                           const std::vector<RowText> &rows) {
+    std::vector<RowState> states;
+    states.reserve(bands.size());
+    for (const RowBand &band : bands) states.push_back(ProfileRow(ink, band));
+
+    // Rows whose ink stretches are their glyphs teach the first widths.
+    for (size_t r = 0; r < states.size(); ++r) TakeStretchesAsGlyphs(states[r], rows[r]);
+    // Then the other rows are cut on what those show, and every row again on
+    // what all show.
+    PageModel model = Learn(states, rows);
+    for (size_t r = 0; r < states.size(); ++r) CutRow(states[r], rows[r], model);
+    model = Learn(states, rows);
+    for (size_t r = 0; r < states.size(); ++r) {
+        // A row the first pass cut at its ink stretches, each as wide as its
+        // character is on the page, stays as it is.
+        if (StretchesFit(states[r], rows[r], model)) continue;
+        FitPitch(states[r], rows[r]);
+        CutRow(states[r], rows[r], model);
+    }
+    model = Learn(states, rows);
+
+    std::vector<RowGlyphCut> cuts(states.size());
+    for (size_t r = 0; r < states.size(); ++r) {
+        const RowState &row = states[r];
+        const RowText &text = rows[r];
+        RowGlyphCut &cut = cuts[r];
+        const std::string shows =
+            "; the picture shows " + std::to_string(row.runs) + " separate ink stretches there";
+        if (row.left < 0) {
+            cut.error = "the row shows no ink";
+            continue;
+        }
+        if (!row.cut) {
+            cut.error =
+                "cannot be cut into " + std::to_string(text.glyphs.size()) + " glyphs" + shows;
+            continue;
+        }
+        // Ink stretches that are exactly the text's glyphs need no more proof.
+        bool stretches = row.runs == static_cast<int>(text.glyphs.size());
+        for (size_t k = 0; stretches && k < text.glyphs.size(); ++k)
+            stretches = !row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
+        std::string misfit = stretches ? std::string() : Misfit(row, text, model);
+        if (misfit.empty() && !stretches) {
+            // Each cut through ink is a guess that an edit may undo cheaply.
+            int inkCuts = 0;
+            for (size_t k = 0; k + 1 < text.glyphs.size(); ++k)
+                inkCuts += row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
+            const EditGain edit = GainOfOneEdit(row, text, model);
+            if (edit.gain > kEditMargin + kEditMarginPerInkCut * inkCuts)
+                misfit = edit.change > 0 ? "the picture shows a glyph more than the text"
+                                         : "the text has a character more than the picture shows";
+        }
+        if (!misfit.empty()) {
+            cut.error = misfit + " (the text has " + std::to_string(text.glyphs.size()) +
+                        " characters" + shows + ")";
+            continue;
+        }
+        for (int k = 0; k < static_cast<int>(text.glyphs.size()); ++k)
+            cut.glyphs.push_back(ColumnsOf(row, k));
+    }
+    return cuts;
+}
+
+}  // namespace qm::imaging
