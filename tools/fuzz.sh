@@ -15,7 +15,8 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
     targets=(find_rect_fuzzer split_fuzzer decode_glyph_text_fuzzer parse_config_text_fuzzer
-             parse_sample_file_fuzzer args_file_fuzzer text_with_pos_fuzzer)
+             parse_sample_file_fuzzer args_file_fuzzer text_with_pos_fuzzer parse_row_text_fuzzer
+             guided_cut_fuzzer)
 fi
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
