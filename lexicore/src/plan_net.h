@@ -1,0 +1,45 @@
+// Runs a lowered network (neural_plan.h) on the CPU: convolutions, transposed convolutions
+// and products on oneDNN primitives, the small glue steps in plan_steps.cpp. Tensors are
+// NHWC float; the net takes any batch and input size its layers allow.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "neural_plan.h"
+
+namespace lexicore {
+
+struct Tensor {
+    int n = 0, h = 0, w = 0, c = 0;
+    std::vector<float> data;  // n x h x w x c, at least that many values
+
+    size_t size() const {
+        return static_cast<size_t>(n) * static_cast<size_t>(h) * static_cast<size_t>(w) *
+               static_cast<size_t>(c);
+    }
+};
+
+class PlanNet {
+public:
+    PlanNet();
+    ~PlanNet();
+    PlanNet(PlanNet &&) noexcept;
+    PlanNet &operator=(PlanNet &&) noexcept;
+
+    // Reads the plan file; false when it is unusable (the net is then empty).
+    bool Load(const std::string &path);
+    bool empty() const;
+
+    // One forward pass. input: n x h x w x channels of the first layer (taken over, so
+    // that its buffer is reused). The result stays valid until the next call. Throws
+    // std::exception (dnnl::error among them) on a shape the net cannot take.
+    const Tensor &Run(Tensor input);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lexicore

@@ -1,0 +1,63 @@
+// Lines read in batches give the readings each line gets alone.
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "neural_models.h"
+#include "rendered_screen.h"
+#include "text_recognition.h"
+
+namespace {
+
+TEST(LineBatches, BatchedReadingsEqualSingleLineReadings) {
+    lexicore::NeuralModels models;
+    ASSERT_TRUE(lexicore::LoadNeuralModels(LEXICORE_TEST_MODES, models));
+    // Mixed widths, some sharing a padded width (so that batches of several form) and some
+    // alone; one line twice.
+    const char *const texts[] = {"OK",
+                                 "Cancel",
+                                 "保存成功",
+                                 "Apply",
+                                 "Gold 35620",
+                                 "Level 12 done",
+                                 "用户名或密码错误",
+                                 "Press Enter to continue",
+                                 "OK",
+                                 "Connection established at 10:42 on port 8080"};
+    std::vector<cv::Mat> lines;
+    for (const char *text : texts) {
+        const cv::Mat drawn =
+            RenderScreen({900, 40}, cv::Scalar(250, 250, 250),
+                         {{text, {4, 4}, 24, cv::Scalar(20, 20, 20), cv::Scalar(-1, 0, 0)}});
+        // Cut as the detector would: the ink with a small margin.
+        cv::Mat grey, ink;
+        cv::cvtColor(drawn, grey, cv::COLOR_BGR2GRAY);
+        cv::findNonZero(grey < 128, ink);
+        const cv::Rect bounds = cv::boundingRect(ink);
+        lines.push_back(drawn(cv::Rect(bounds.x - 4, 0, bounds.width + 8, drawn.rows)).clone());
+    }
+    const std::vector<lexicore::LineReading> batched =
+        lexicore::RecognizeLines(models.recognizer, lines, models.characters);
+    ASSERT_EQ(batched.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const lexicore::LineReading alone =
+            lexicore::RecognizeLines(models.recognizer, {lines[i]}, models.characters).at(0);
+        EXPECT_EQ(batched[i].text, alone.text) << texts[i];
+        EXPECT_NEAR(batched[i].score, alone.score, 1e-5) << texts[i];
+    }
+    EXPECT_EQ(batched[2].text, "保存成功");
+    EXPECT_EQ(batched[7].text, "Press Enter to continue");
+
+    const std::vector<float> directions =
+        lexicore::UpsideDownProbabilities(models.classifier, lines);
+    ASSERT_EQ(directions.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NEAR(directions[i],
+                    lexicore::UpsideDownProbabilities(models.classifier, {lines[i]}).at(0), 1e-5)
+            << texts[i];
+    EXPECT_TRUE(lexicore::RecognizeLines(models.recognizer, {}, models.characters).empty());
+}
+
+}  // namespace
