@@ -1,12 +1,13 @@
 // The neural recogniser in one process with its models loaded, as a script runs it.
 //   neural_bench --write-pictures=FOLDER   writes the benchmark pictures and expected.txt
-//   neural_bench --serve                   answers commands on standard input, one a line:
+//   neural_bench --serve [THREADS]         answers commands on standard input, one a line:
 //     read PATH      ocr() on the picture (default settings of vantor), answering
 //                    "ms <milliseconds> <detect> <classify> <recognise> <json>"
-//     retune PATH    the same picture read again with boxscore, boxthresh and clipratio moved,
-//                    as a user tuning them does; same answer
+//     retune:SETTING PATH   the same with one setting moved as a user tuning it does
+//                    (boxscore, boxthresh, clipratio, anglevote or directiondetect)
 // The picture is decoded and converted before the clock starts: the time is the call's.
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -27,8 +28,8 @@ void WritePictures(const std::string &folder) {
     }
 }
 
-int Serve() {
-    if (initocr(QM_BENCH_MODES, 4) != LC_TRUE) {
+int Serve(int threads) {
+    if (initocr(QM_BENCH_MODES, threads) != LC_TRUE) {
         std::cerr << "no models in " QM_BENCH_MODES "\n";
         return 1;
     }
@@ -42,15 +43,19 @@ int Serve() {
         }
         const std::vector<unsigned char> pixels = ToEnginePixels(bgr);
         float boxScore = 0.6f, boxThresh = 0.3f, clipRatio = 2.0f;
-        if (command == "retune") {
-            ++retunes;
-            boxScore = retunes % 2 ? 0.62f : 0.58f;
-            boxThresh = retunes % 2 ? 0.32f : 0.28f;
-            clipRatio = retunes % 2 ? 1.9f : 2.1f;
+        int angleVote = 1, directionDetect = 1;
+        if (command.rfind("retune:", 0) == 0) {
+            const bool up = ++retunes % 2 != 0;
+            const std::string setting = command.substr(7);
+            if (setting == "boxscore") boxScore = up ? 0.65f : 0.55f;
+            if (setting == "boxthresh") boxThresh = up ? 0.32f : 0.28f;
+            if (setting == "clipratio") clipRatio = up ? 1.9f : 2.1f;
+            if (setting == "anglevote") angleVote = 0;
+            if (setting == "directiondetect") directionDetect = 0;
         }
         const auto start = std::chrono::steady_clock::now();
         char *json = ocr(pixels.data(), 0, 0, bgr.cols, bgr.rows, 4 * bgr.cols, 0, 50, 0, boxScore,
-                         boxThresh, clipRatio, 1, 1);
+                         boxThresh, clipRatio, angleVote, directionDetect);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
@@ -71,7 +76,7 @@ int main(int argc, char **argv) {
         if (std::strncmp(argv[i], option, std::strlen(option)) == 0)
             WritePictures(argv[i] + std::strlen(option));
         else if (std::strcmp(argv[i], "--serve") == 0)
-            return Serve();
+            return Serve(i + 1 < argc ? std::atoi(argv[i + 1]) : 4);
     }
     return 0;
 }

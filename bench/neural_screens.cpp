@@ -46,7 +46,10 @@ BenchScreen FullScreen(int lineCount, int variant) {
     for (int i = 0; i < lineCount; ++i) {
         const int column = i / rows, row = i % rows;
         const std::string text = LineText(static_cast<size_t>(i + variant * 7));
-        const int height = std::min(sizes[(i + variant) % std::size(sizes)], pitch * 2 / 3);
+        // Narrower columns take smaller print, so that the longest lines fit.
+        const int widest = columns == 1 ? 40 : columns == 2 ? 22 : 15;
+        const int height =
+            std::min({sizes[(i + variant) % std::size(sizes)], pitch * 2 / 3, widest});
         const bool bar = i % 4 == 3;
         const cv::Scalar ink = dark || bar ? cv::Scalar(235, 235, 235) : cv::Scalar(20, 20, 20);
         const cv::Scalar barColour = bar ? cv::Scalar(120, 70, 30) : cv::Scalar(-1, 0, 0);

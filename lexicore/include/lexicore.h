@@ -130,8 +130,8 @@ LEXICORE_API void releaseOcr(LcOcr *ocr);
  * Loads the neural models (the PP-OCRv4 detector, direction classifier and recogniser as
  * prepared by the set-up, and ppocr_keys_v1.txt) from modelFolder for ocr(). They are
  * loaded once and kept; a later call with the same folder reuses them. threads: how many
- * threads a recognition uses at most (limited to the processor's cores and 4; a later call
- * may change it). Returns LC_TRUE when the models are ready, LC_FALSE when a file is
+ * batches of lines are read at once at most (limited to the processor's cores and 4); the
+ * nets themselves run on the calling thread. Returns LC_TRUE when the models are ready, LC_FALSE when a file is
  * missing or unreadable; ocr then answers NULL until a later call succeeds.
  */
 LEXICORE_API int initocr(const char *modelFolder, int threads);

@@ -29,12 +29,31 @@ struct NeuralState {
     bool ready = false;
 };
 
+// Keeps the calling thread's OpenMP threads at one while the engine runs, and gives the
+// caller back its own setting afterwards (Tesseract shares the runtime).
+class SingleThreadedNets {
+public:
+#ifdef _OPENMP
+    SingleThreadedNets() : saved_(omp_get_max_threads()) {
+        omp_set_num_threads(1);
+    }
+    ~SingleThreadedNets() {
+        omp_set_num_threads(saved_);
+    }
+
+private:
+    int saved_;
+#endif
+};
+
 NeuralState &State() {
     static NeuralState state;
     return state;
 }
 
-// Threads of the nets' layers (the only level of parallelism in a run).
+// Line workers of a run. The nets themselves run single-threaded: on a busy machine a
+// layer split over two threads waits for the slower one at every step, and costs more than
+// it gains; whole batches of lines spread over workers do not.
 int NetThreads(int threads) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return std::clamp(std::min(threads, cores), 1, 4);
@@ -47,6 +66,7 @@ extern "C" int initocr(const char *modelFolder, int threads) {
     return lexicore::Guard(LC_FALSE, [&] {
         NeuralState &state = State();
         std::lock_guard<std::mutex> hold(state.lock);
+        const SingleThreadedNets single;
         state.threads = NetThreads(threads);
         if (state.ready && state.folder == modelFolder) return LC_TRUE;
         // The models are those of the last call: a refused folder leaves none.
@@ -54,7 +74,7 @@ extern "C" int initocr(const char *modelFolder, int threads) {
         state.folder.clear();
         state.cache.Clear();
         state.timed = false;
-        if (!lexicore::LoadNeuralModels(modelFolder, state.models)) return LC_FALSE;
+        if (!lexicore::LoadNeuralModels(modelFolder, state.threads, state.models)) return LC_FALSE;
         state.folder = modelFolder;
         state.ready = true;
         return LC_TRUE;
@@ -72,6 +92,7 @@ extern "C" char *ocr(const unsigned char *pixels, int left, int top, int width, 
         NeuralState &state = State();
         std::lock_guard<std::mutex> hold(state.lock);
         if (!state.ready) return nullptr;
+        const SingleThreadedNets single;
         const cv::Mat rgbx(height, width, CV_8UC4,
                            const_cast<unsigned char *>(pixels) +
                                static_cast<size_t>(top) * static_cast<size_t>(stride) +
@@ -87,9 +108,6 @@ extern "C" char *ocr(const unsigned char *pixels, int left, int top, int width, 
         options.padding = padding;
         options.angleVote = angleVote != 0;
         options.directionDetect = directionDetect != 0;
-#ifdef _OPENMP
-        omp_set_num_threads(state.threads);
-#endif
         state.timed = false;
         lexicore::OcrTimings timings;
         const auto lines = lexicore::ReadText(state.models, bgr, options, &state.cache, &timings);

@@ -1,5 +1,6 @@
 #include "neural_models.h"
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 
@@ -33,23 +34,26 @@ Tensor Zeros(int n, int h, int w, int c) {
 bool NetsRun(NeuralModels &models) {
     const Tensor &map = models.detector.Run(Zeros(1, 32, 32, 3));
     if (map.c != 1 || map.h != 32 || map.w != 32) return false;
-    const Tensor &direction = models.classifier.Run(Zeros(1, 48, 192, 3));
+    LineNets &nets = models.lineNets.at(0);
+    const Tensor &direction = nets.classifier.Run(Zeros(1, 48, 192, 3));
     if (direction.size() != 2) return false;
-    const Tensor &classes = models.recognizer.Run(Zeros(1, 48, 64, 3));
+    const Tensor &classes = nets.recognizer.Run(Zeros(1, 48, 64, 3));
     return classes.h == 1 && classes.w == 8 &&
            static_cast<size_t>(classes.c) == models.characters.size() + 1;
 }
 
 }  // namespace
 
-bool LoadNeuralModels(const std::string &folder, NeuralModels &models) {
+bool LoadNeuralModels(const std::string &folder, int lineWorkers, NeuralModels &models) {
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     NeuralModels loaded;
     if (!ReadCharacters(base + "ppocr_keys_v1.txt", loaded.characters)) return false;
-    if (!loaded.detector.Load(base + kDetectorPlan) ||
-        !loaded.classifier.Load(base + kClassifierPlan) ||
-        !loaded.recognizer.Load(base + kRecognizerPlan))
-        return false;
+    if (!loaded.detector.Load(base + kDetectorPlan)) return false;
+    loaded.lineNets.resize(static_cast<size_t>(std::max(1, lineWorkers)));
+    for (LineNets &nets : loaded.lineNets)
+        if (!nets.classifier.Load(base + kClassifierPlan) ||
+            !nets.recognizer.Load(base + kRecognizerPlan))
+            return false;
     try {
         if (!NetsRun(loaded)) return false;
     } catch (const std::exception &) {

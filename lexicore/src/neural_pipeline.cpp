@@ -77,7 +77,7 @@ std::vector<OcrLine> ReadText(NeuralModels &models, const cv::Mat &bgr, const Oc
                 unknown.push_back(line->crop);
                 asked.push_back(line);
             }
-        const std::vector<float> upsideDown = UpsideDownProbabilities(models.classifier, unknown);
+        const std::vector<float> upsideDown = UpsideDownProbabilities(models.lineNets, unknown);
         for (size_t k = 0; k < asked.size(); ++k) {
             asked[k]->upsideDown = upsideDown[k];
             asked[k]->hasDirection = true;
@@ -114,7 +114,7 @@ std::vector<OcrLine> ReadText(NeuralModels &models, const cv::Mat &bgr, const Oc
     }
     // Memos are filled only once the nets have answered, so a failed run leaves none half made.
     const std::vector<LineReading> readings =
-        RecognizeLines(models.recognizer, toRead, models.characters);
+        RecognizeLines(models.lineNets, toRead, models.characters);
     for (size_t k = 0; k < targets.size(); ++k) {
         LineMemo &line = *targets[k];
         (turnedTarget[k] != 0 ? line.turned : line.upright) = readings[k];

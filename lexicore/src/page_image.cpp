@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include <leptonica/allheaders.h>
+
+#include <cstring>
 
 #include "c_boundary.h"
 #include "lexicore.h"

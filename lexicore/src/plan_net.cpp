@@ -1,6 +1,7 @@
 #include "plan_net.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <oneapi/dnnl/dnnl.hpp>
 #include <stdexcept>
@@ -17,9 +18,9 @@ using dnnl::memory;
 using Tag = memory::format_tag;
 constexpr memory::data_type kF32 = memory::data_type::f32;
 
-// Primitives made for one input shape of a step. Widths of recognised lines vary freely,
-// so only the most recent shapes are kept.
-constexpr size_t kShapesKept = 48;
+// Convolution primitives are made for one input shape each (making one costs about a
+// millisecond); the most recently used shapes of each step are kept.
+constexpr size_t kShapesKept = 64;
 
 enum class Kind {
     Conv,
@@ -74,6 +75,7 @@ dnnl::algorithm EltwiseAlgorithm(int kind) {
 struct Compiled {
     dnnl::primitive primitive;
     memory::desc weightsDesc;
+    uint64_t lastUse = 0;
 };
 
 // A step as the executor holds it: parsed parameters and, for the oneDNN steps, the
@@ -87,6 +89,15 @@ struct Step {
     std::vector<std::pair<memory::desc, memory>> weightsByFormat;
     std::map<std::array<int, 3>, Compiled> compiled;
 };
+
+// Evicts the least recently used shape when the step holds kShapesKept of them.
+void MakeRoom(Step &step) {
+    if (step.compiled.size() < kShapesKept) return;
+    auto oldest = step.compiled.begin();
+    for (auto it = step.compiled.begin(); it != step.compiled.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    step.compiled.erase(oldest);
+}
 
 dnnl::primitive_attr Attributes(const Step &step, const memory::desc &dst) {
     dnnl::post_ops ops;
@@ -115,6 +126,7 @@ struct PlanNet::Impl {
     std::vector<Tensor> values;
     std::vector<size_t> lastUse;  // per tensor, the last step that reads it
     std::vector<std::vector<float>> spare;
+    uint64_t uses = 0;
 
     void Prepare();
     void Release(int id);
@@ -225,7 +237,7 @@ void PlanNet::Impl::RunConvolution(size_t index, bool transposed) {
     const std::array<int, 3> key{in.n, in.h, in.w};
     auto found = step.compiled.find(key);
     if (found == step.compiled.end()) {
-        if (step.compiled.size() >= kShapesKept) step.compiled.clear();
+        MakeRoom(step);
         const memory::desc anyWeights =
             groups > 1 ? memory::desc({groups, cout / groups, cin / groups, kh, kw}, kF32, Tag::any)
                        : memory::desc({cout, cin, kh, kw}, kF32, Tag::any);
@@ -247,6 +259,7 @@ void PlanNet::Impl::RunConvolution(size_t index, bool transposed) {
         }
         found = step.compiled.emplace(key, std::move(made)).first;
     }
+    found->second.lastUse = ++uses;
     const memory weights = WeightsFor(step, found->second.weightsDesc);
     Tensor &out = Output(source, static_cast<size_t>(in.n) * oh * ow * cout);
     out.n = in.n, out.h = oh, out.w = ow, out.c = cout;
@@ -278,11 +291,12 @@ void PlanNet::Impl::RunLinear(size_t index) {
     const std::array<int, 3> key{static_cast<int>(rows), 0, 0};
     auto found = step.compiled.find(key);
     if (found == step.compiled.end()) {
-        if (step.compiled.size() >= kShapesKept) step.compiled.clear();
+        MakeRoom(step);
         const dnnl::matmul::desc desc(src, step.userWeights.get_desc(), step.bias.get_desc(), dst);
         const dnnl::matmul::primitive_desc pd(desc, Attributes(step, dst), engine);
         found = step.compiled.emplace(key, Compiled{dnnl::matmul(pd), pd.weights_desc()}).first;
     }
+    found->second.lastUse = ++uses;
     Tensor &out = Output(source, static_cast<size_t>(rows * n));
     out.n = in.n, out.h = in.h, out.w = in.w, out.c = static_cast<int>(n);
     if (out.data.size() < out.size()) out.data.resize(out.size());

@@ -20,31 +20,27 @@ long Pixels(const Tensor &t) {
 
 }  // namespace
 
-float ApplyPostOps(const std::vector<PostOp> &ops, float x) {
-    for (const PostOp &op : ops) {
-        switch (op.kind) {
-            case kPostRelu:
-                x = std::max(x, 0.0f);
-                break;
-            case kPostClip:
-                x = std::clamp(x, op.alpha, op.beta);
-                break;
-            case kPostHardSwish:
-                x = x * std::clamp(x + 3.0f, 0.0f, 6.0f) / 6.0f;
-                break;
-            case kPostLinear:
-                x = op.alpha * x + op.beta;
-                break;
-            case kPostLogistic:
-                x = 1.0f / (1.0f + std::exp(-x));
-                break;
-            case kPostSwish:
-                x = x / (1.0f + std::exp(-op.alpha * x));
-                break;
-            default:
-                break;
-        }
+float ApplyPostOp(const PostOp &op, float x) {
+    switch (op.kind) {
+        case kPostRelu:
+            return std::max(x, 0.0f);
+        case kPostClip:
+            return std::clamp(x, op.alpha, op.beta);
+        case kPostHardSwish:
+            return x * std::clamp(x + 3.0f, 0.0f, 6.0f) / 6.0f;
+        case kPostLinear:
+            return op.alpha * x + op.beta;
+        case kPostLogistic:
+            return 1.0f / (1.0f + std::exp(-x));
+        case kPostSwish:
+            return x / (1.0f + std::exp(-op.alpha * x));
+        default:
+            return x;
     }
+}
+
+float ApplyPostOps(const std::vector<PostOp> &ops, float x) {
+    for (const PostOp &op : ops) x = ApplyPostOp(op, x);
     return x;
 }
 

@@ -9,6 +9,8 @@
 
 namespace lexicore {
 
+// The value after one element-wise post-operation (kPostAdd leaves it as it is).
+float ApplyPostOp(const PostOp &op, float x);
 // The value after the element-wise post-operations (kPostAdd excepted).
 float ApplyPostOps(const std::vector<PostOp> &ops, float x);
 

@@ -1,8 +1,7 @@
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "c_boundary.h"
 #include "lexicore.h"
@@ -29,8 +28,8 @@ void JoinClose(std::vector<Box> &boxes, int distance) {
                 if (Gap(a.left, a.right, b.left, b.right) > distance ||
                     Gap(a.top, a.bottom, b.top, b.bottom) > distance)
                     continue;
-                a = {std::min(a.left, b.left), std::min(a.top, b.top),
-                     std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+                a = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                     std::max(a.bottom, b.bottom)};
                 boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
                 joined = true;
                 break;
@@ -48,8 +47,8 @@ extern "C" int *findRect(const unsigned char *mask, int width, int height, int *
         if (mask == nullptr || count == nullptr || width <= 0 || height <= 0) return nullptr;
         const cv::Mat input(height, width, CV_8UC1, const_cast<unsigned char *>(mask));
         cv::Mat labels, stats, centroids;
-        const int found = cv::connectedComponentsWithStats(input, labels, stats, centroids, 8,
-                                                           CV_32S);
+        const int found =
+            cv::connectedComponentsWithStats(input, labels, stats, centroids, 8, CV_32S);
         std::vector<Box> boxes;
         boxes.reserve(static_cast<size_t>(std::max(0, found - 1)));
         for (int label = 1; label < found; ++label) {  // label 0 is the background

@@ -1,4 +1,6 @@
 #include <sys/stat.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,16 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
-
 #ifdef _OPENMP
 #include <omp.h>
 #endif
 
 #include "c_boundary.h"
-#include "load_probe.h"
 #include "lexicore.h"
+#include "load_probe.h"
 #include "ocr_pool.h"
 
 struct LcOcr {
@@ -31,7 +30,6 @@ struct LcOcr {
     LcOcr(std::unique_ptr<tesseract::TessBaseAPI> a, lexicore::OcrKey k)
         : owned(std::move(a)), api(*owned), key(std::move(k)) {}
 };
-
 
 namespace {
 
@@ -76,11 +74,21 @@ void AppendJsonString(std::string &out, const char *text) {
     out += '"';
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
         switch (*p) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (*p < 0x20) {
                     char escaped[8];
@@ -128,8 +136,8 @@ extern "C" int setOcrVariable(LcOcr *ocr, const char *name, const char *value) {
     });
 }
 
-extern "C" char *getTextExTest(LcOcr *ocr, const unsigned char *mask, int left, int top,
-                               int width, int height) {
+extern "C" char *getTextExTest(LcOcr *ocr, const unsigned char *mask, int left, int top, int width,
+                               int height) {
     (void)left;
     (void)top;
     return lexicore::Guard<char *>(nullptr, [&]() -> char * {

@@ -1,9 +1,18 @@
 #include "text_recognition.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <numeric>
 #include <opencv2/imgproc.hpp>
+#include <thread>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace lexicore {
 
@@ -37,6 +46,35 @@ void PutLine(const cv::Mat &line, int width, int paddedWidth, int slot, Tensor &
     }
 }
 
+// Runs work(nets, k) for k = 0 .. count - 1, spread over one thread per worker; each takes
+// the next batch not yet taken and runs its nets single-threaded, so that the workers are
+// the only level of parallelism. The first exception is passed on.
+void ForEachBatch(std::vector<LineNets> &workers, size_t count,
+                  const std::function<void(LineNets &, size_t)> &work) {
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto worker = [&](LineNets &nets) {
+#ifdef _OPENMP
+        omp_set_num_threads(1);
+#endif
+        try {
+            for (size_t k = next++; k < count; k = next++) work(nets, k);
+        } catch (...) {
+            std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = count;
+        }
+    };
+    const size_t helpers =
+        std::min(workers.size(), count) > 0 ? std::min(workers.size(), count) - 1 : 0;
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < helpers; ++k) threads.emplace_back(worker, std::ref(workers[k + 1]));
+    worker(workers.at(0));
+    for (std::thread &thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
 Tensor ZeroBatch(size_t lines, int width) {
     Tensor batch{static_cast<int>(lines), kLineHeight, width, 3, {}};
     batch.data.assign(batch.size(), 0.0f);
@@ -64,24 +102,27 @@ cv::Mat CropLine(const cv::Mat &bgr, const Quad &quad) {
 }
 
 int PaddedLineWidth(int width) {
-    const int step = width <= 256 ? 32 : width <= 1024 ? 64 : 128;
-    return std::max(32, (width + step - 1) / step * step);
+    const int step = width <= 512 ? 64 : width <= 1024 ? 128 : 256;
+    return std::max(64, (width + step - 1) / step * step);
 }
 
-std::vector<float> UpsideDownProbabilities(PlanNet &classifier, const std::vector<cv::Mat> &lines) {
+std::vector<float> UpsideDownProbabilities(std::vector<LineNets> &workers,
+                                           const std::vector<cv::Mat> &lines) {
     std::vector<float> upsideDown(lines.size(), 0.0f);
-    for (size_t first = 0; first < lines.size(); first += 2 * kBatchLines) {
-        const size_t count = std::min(2 * kBatchLines, lines.size() - first);
+    const size_t perBatch = 2 * kBatchLines;
+    ForEachBatch(workers, (lines.size() + perBatch - 1) / perBatch, [&](LineNets &nets, size_t b) {
+        const size_t first = b * perBatch;
+        const size_t count = std::min(perBatch, lines.size() - first);
         Tensor batch = ZeroBatch(count, kClassifierWidth);
         for (size_t k = 0; k < count; ++k) {
             const cv::Mat &line = lines[first + k];
             const int width = std::min(kClassifierWidth, ScaledWidth(line, kLineHeight));
             PutLine(line, width, kClassifierWidth, static_cast<int>(k), batch);
         }
-        const Tensor &output = classifier.Run(std::move(batch));
+        const Tensor &output = nets.classifier.Run(std::move(batch));
         CV_Assert(output.c == 2 && static_cast<size_t>(output.n) == count);
         for (size_t k = 0; k < count; ++k) upsideDown[first + k] = output.data[2 * k + 1];
-    }
+    });
     return upsideDown;
 }
 
@@ -104,7 +145,8 @@ LineReading DecodeCtc(const cv::Mat &probabilities, const std::vector<std::strin
     return reading;
 }
 
-std::vector<LineReading> RecognizeLines(PlanNet &recognizer, const std::vector<cv::Mat> &lines,
+std::vector<LineReading> RecognizeLines(std::vector<LineNets> &workers,
+                                        const std::vector<cv::Mat> &lines,
                                         const std::vector<std::string> &characters) {
     std::vector<int> widths, padded;
     for (const cv::Mat &line : lines) {
@@ -116,30 +158,46 @@ std::vector<LineReading> RecognizeLines(PlanNet &recognizer, const std::vector<c
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return padded[a] < padded[b]; });
-    std::vector<LineReading> readings(lines.size());
+    struct Batch {
+        size_t first, count;
+        int width;
+    };
+    std::vector<Batch> batches;
     for (size_t first = 0; first < order.size();) {
         const int width = padded[order[first]];
+        size_t same = 1;
+        while (first + same < order.size() && same < kBatchLines &&
+               padded[order[first + same]] == width)
+            ++same;
+        // Batches of 8, 4, 2 or 1 lines: few shapes, so the nets' primitives are reused.
         size_t count = 1;
-        while (first + count < order.size() && count < kBatchLines &&
-               padded[order[first + count]] == width)
-            ++count;
-        Tensor batch = ZeroBatch(count, width);
-        for (size_t k = 0; k < count; ++k) {
-            const size_t i = order[first + k];
-            PutLine(lines[i], widths[i], width, static_cast<int>(k), batch);
+        while (count * 2 <= same) count *= 2;
+        batches.push_back({first, count, width});
+        first += count;
+    }
+    // The widest batches first, so that the workers finish together.
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch &a, const Batch &b) {
+        return a.width * static_cast<int>(a.count) > b.width * static_cast<int>(b.count);
+    });
+    std::vector<LineReading> readings(lines.size());
+    ForEachBatch(workers, batches.size(), [&](LineNets &nets, size_t b) {
+        const Batch &batch = batches[b];
+        Tensor input = ZeroBatch(batch.count, batch.width);
+        for (size_t k = 0; k < batch.count; ++k) {
+            const size_t i = order[batch.first + k];
+            PutLine(lines[i], widths[i], batch.width, static_cast<int>(k), input);
         }
-        const Tensor &output = recognizer.Run(std::move(batch));  // n x 1 x T x classes
-        CV_Assert(static_cast<size_t>(output.n) == count && output.h == 1 &&
+        const Tensor &output = nets.recognizer.Run(std::move(input));  // n x 1 x T x classes
+        CV_Assert(static_cast<size_t>(output.n) == batch.count && output.h == 1 &&
                   static_cast<size_t>(output.c) == characters.size() + 1);
-        for (size_t k = 0; k < count; ++k) {
+        for (size_t k = 0; k < batch.count; ++k) {
             const cv::Mat probabilities(
                 output.w, output.c, CV_32F,
                 const_cast<float *>(output.data.data()) +
                     k * static_cast<size_t>(output.w) * static_cast<size_t>(output.c));
-            readings[order[first + k]] = DecodeCtc(probabilities, characters);
+            readings[order[batch.first + k]] = DecodeCtc(probabilities, characters);
         }
-        first += count;
-    }
+    });
     return readings;
 }
 

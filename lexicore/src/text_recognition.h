@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "neural_models.h"
 #include "plan_net.h"
 #include "text_detection.h"
 
@@ -22,17 +23,22 @@ struct LineReading {
 cv::Mat CropLine(const cv::Mat &bgr, const Quad &quad);
 
 // The recogniser's input width for a line scaled to width pixels: rounded up to a few
-// sizes, so that lines of similar length share one batch and one set of primitives.
+// sizes (multiples of 64, coarser beyond 512), so that lines of similar length share one
+// batch and one set of primitives.
 int PaddedLineWidth(int width);
 
-// Probability that each line is upside down.
-std::vector<float> UpsideDownProbabilities(PlanNet &classifier, const std::vector<cv::Mat> &lines);
+// Probability that each line is upside down. The batches are shared among the workers (one
+// per set of line nets, each running its nets on one thread).
+std::vector<float> UpsideDownProbabilities(std::vector<LineNets> &workers,
+                                           const std::vector<cv::Mat> &lines);
 
 // Greedy CTC decoding of a T x classes probability matrix: the best class per column,
 // repeats merged, blanks (class 0) dropped.
 LineReading DecodeCtc(const cv::Mat &probabilities, const std::vector<std::string> &characters);
 
-std::vector<LineReading> RecognizeLines(PlanNet &recognizer, const std::vector<cv::Mat> &lines,
+// The reading of each line, the batches shared among the workers as above.
+std::vector<LineReading> RecognizeLines(std::vector<LineNets> &workers,
+                                        const std::vector<cv::Mat> &lines,
                                         const std::vector<std::string> &characters);
 
 }  // namespace lexicore

@@ -13,7 +13,7 @@ namespace {
 
 TEST(LineBatches, BatchedReadingsEqualSingleLineReadings) {
     lexicore::NeuralModels models;
-    ASSERT_TRUE(lexicore::LoadNeuralModels(LEXICORE_TEST_MODES, models));
+    ASSERT_TRUE(lexicore::LoadNeuralModels(LEXICORE_TEST_MODES, 2, models));
     // Mixed widths, some sharing a padded width (so that batches of several form) and some
     // alone; one line twice.
     const char *const texts[] = {"OK",
@@ -38,26 +38,29 @@ TEST(LineBatches, BatchedReadingsEqualSingleLineReadings) {
         const cv::Rect bounds = cv::boundingRect(ink);
         lines.push_back(drawn(cv::Rect(bounds.x - 4, 0, bounds.width + 8, drawn.rows)).clone());
     }
+    // Batched over two workers; each line alone through a single worker.
+    lexicore::NeuralModels alone;
+    ASSERT_TRUE(lexicore::LoadNeuralModels(LEXICORE_TEST_MODES, 1, alone));
+    std::vector<lexicore::LineNets> &single = alone.lineNets;
     const std::vector<lexicore::LineReading> batched =
-        lexicore::RecognizeLines(models.recognizer, lines, models.characters);
+        lexicore::RecognizeLines(models.lineNets, lines, models.characters);
     ASSERT_EQ(batched.size(), lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         const lexicore::LineReading alone =
-            lexicore::RecognizeLines(models.recognizer, {lines[i]}, models.characters).at(0);
+            lexicore::RecognizeLines(single, {lines[i]}, models.characters).at(0);
         EXPECT_EQ(batched[i].text, alone.text) << texts[i];
         EXPECT_NEAR(batched[i].score, alone.score, 1e-5) << texts[i];
     }
     EXPECT_EQ(batched[2].text, "保存成功");
     EXPECT_EQ(batched[7].text, "Press Enter to continue");
 
-    const std::vector<float> directions =
-        lexicore::UpsideDownProbabilities(models.classifier, lines);
+    const std::vector<float> directions = lexicore::UpsideDownProbabilities(models.lineNets, lines);
     ASSERT_EQ(directions.size(), lines.size());
     for (size_t i = 0; i < lines.size(); ++i)
-        EXPECT_NEAR(directions[i],
-                    lexicore::UpsideDownProbabilities(models.classifier, {lines[i]}).at(0), 1e-5)
+        EXPECT_NEAR(directions[i], lexicore::UpsideDownProbabilities(single, {lines[i]}).at(0),
+                    1e-5)
             << texts[i];
-    EXPECT_TRUE(lexicore::RecognizeLines(models.recognizer, {}, models.characters).empty());
+    EXPECT_TRUE(lexicore::RecognizeLines(single, {}, models.characters).empty());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ const cv::Scalar kBlack(0, 0, 0), kNoBar(-1, 0, 0);
 
 TEST(OcrCache, ReRunsEqualUncachedRuns) {
     lexicore::NeuralModels models;
-    ASSERT_TRUE(lexicore::LoadNeuralModels(LEXICORE_TEST_MODES, models));
+    ASSERT_TRUE(lexicore::LoadNeuralModels(LEXICORE_TEST_MODES, 2, models));
     const cv::Mat screen =
         RenderScreen({640, 240}, cv::Scalar(255, 255, 255),
                      {{"Settings saved to disk", {20, 20}, 24, kBlack, kNoBar},
