@@ -23,23 +23,14 @@ bool ReadCharacters(const std::string &path, std::vector<std::string> &character
     return true;
 }
 
-Tensor Zeros(int n, int h, int w, int c) {
-    Tensor t{n, h, w, c, {}};
-    t.data.assign(t.size(), 0.0f);
-    return t;
-}
-
-// One small run of each net: a file that loads but cannot run, or a character list that does
-// not match the recogniser's classes, is refused now rather than at the first picture.
-bool NetsRun(NeuralModels &models) {
-    const Tensor &map = models.detector.Run(Zeros(1, 32, 32, 3));
-    if (map.c != 1 || map.h != 32 || map.w != 32) return false;
-    LineNets &nets = models.lineNets.at(0);
-    const Tensor &direction = nets.classifier.Run(Zeros(1, 48, 192, 3));
-    if (direction.size() != 2) return false;
-    const Tensor &classes = nets.recognizer.Run(Zeros(1, 48, 64, 3));
-    return classes.h == 1 && classes.w == 8 &&
-           static_cast<size_t>(classes.c) == models.characters.size() + 1;
+// The nets' outputs as their plans declare them: a file that loads but is not the net of
+// its name, or a character list that does not match the recogniser's classes, is refused now
+// rather than at the first picture. (Checked without running the nets, which would make
+// oneDNN primitives for sizes no picture needs.)
+bool NetsFit(const NeuralModels &models) {
+    const LineNets &nets = models.lineNets.at(0);
+    return models.detector.OutputChannels() == 1 && nets.classifier.OutputChannels() == 2 &&
+           static_cast<size_t>(nets.recognizer.OutputChannels()) == models.characters.size() + 1;
 }
 
 }  // namespace
@@ -55,7 +46,7 @@ bool LoadNeuralModels(const std::string &folder, int lineWorkers, NeuralModels &
             !nets.recognizer.Load(base + kRecognizerPlan))
             return false;
     try {
-        if (!NetsRun(loaded)) return false;
+        if (!NetsFit(loaded)) return false;
     } catch (const std::exception &) {
         return false;
     }

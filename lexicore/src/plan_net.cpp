@@ -1,5 +1,6 @@
 #include "plan_net.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -407,6 +408,26 @@ bool PlanNet::Load(const std::string &path) {
 
 bool PlanNet::empty() const {
     return impl_ == nullptr;
+}
+
+int PlanNet::OutputChannels() const {
+    if (impl_ == nullptr) return 0;
+    const Plan &plan = impl_->plan;
+    int id = plan.output;
+    // Back through the steps that keep the channel count, to one with weights.
+    for (size_t guard = 0; guard < plan.steps.size(); ++guard) {
+        const auto producer =
+            std::find_if(plan.steps.begin(), plan.steps.end(),
+                         [&](const PlanStep &step) { return step.output == id; });
+        if (producer == plan.steps.end()) return 0;
+        const Kind kind = KindOf(producer->kind);
+        if (kind == Kind::Conv || kind == Kind::Deconv || kind == Kind::Linear)
+            return static_cast<int>(producer->weights.at(1).size());
+        if (producer->inputs.empty() || kind == Kind::Concat || kind == Kind::Attention)
+            return 0;
+        id = producer->inputs[0];
+    }
+    return 0;
 }
 
 const Tensor &PlanNet::Run(Tensor input) {

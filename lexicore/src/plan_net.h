@@ -32,6 +32,10 @@ public:
     bool Load(const std::string &path);
     bool empty() const;
 
+    // Channels of the net's output as the plan declares them (0 when it does not say), so that
+    // a net can be checked without running it.
+    int OutputChannels() const;
+
     // One forward pass. input: n x h x w x channels of the first layer (taken over, so
     // that its buffer is reused). The result stays valid until the next call. Throws
     // std::exception (dnnl::error among them) on a shape the net cannot take.

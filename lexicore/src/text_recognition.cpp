@@ -102,8 +102,8 @@ cv::Mat CropLine(const cv::Mat &bgr, const Quad &quad) {
 }
 
 int PaddedLineWidth(int width) {
-    const int step = width <= 512 ? 64 : width <= 1024 ? 128 : 256;
-    return std::max(64, (width + step - 1) / step * step);
+    const int step = width <= 512 ? 32 : width <= 1024 ? 64 : 128;
+    return std::max(32, (width + step - 1) / step * step);
 }
 
 std::vector<float> UpsideDownProbabilities(std::vector<LineNets> &workers,
@@ -127,21 +127,30 @@ std::vector<float> UpsideDownProbabilities(std::vector<LineNets> &workers,
 }
 
 LineReading DecodeCtc(const cv::Mat &probabilities, const std::vector<std::string> &characters) {
-    LineReading reading;
+    std::vector<std::pair<size_t, float>> read;  // character index, probability
     int previous = 0;
-    double sum = 0;
-    int count = 0;
     for (int t = 0; t < probabilities.rows; ++t) {
         const float *row = probabilities.ptr<float>(t);
         const int best = static_cast<int>(std::max_element(row, row + probabilities.cols) - row);
-        if (best != 0 && best != previous && static_cast<size_t>(best) <= characters.size()) {
-            reading.text += characters[static_cast<size_t>(best) - 1];
-            sum += row[best];
-            ++count;
-        }
+        if (best != 0 && best != previous && static_cast<size_t>(best) <= characters.size())
+            read.emplace_back(static_cast<size_t>(best) - 1, row[best]);
         previous = best;
     }
-    reading.score = count > 0 ? static_cast<float>(sum / count) : 0.0f;
+    // Spaces at either end are the margin of the crop (or the padding of a batch), not text.
+    const auto isSpace = [&](const std::pair<size_t, float> &c) {
+        return characters[c.first] == " ";
+    };
+    size_t first = 0, last = read.size();
+    while (first < last && isSpace(read[first])) ++first;
+    while (last > first && isSpace(read[last - 1])) --last;
+    LineReading reading;
+    double sum = 0;
+    for (size_t i = first; i < last; ++i) {
+        reading.text += characters[read[i].first];
+        sum += read[i].second;
+    }
+    reading.score =
+        last > first ? static_cast<float>(sum / static_cast<double>(last - first)) : 0.0f;
     return reading;
 }
 

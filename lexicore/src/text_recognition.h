@@ -23,7 +23,7 @@ struct LineReading {
 cv::Mat CropLine(const cv::Mat &bgr, const Quad &quad);
 
 // The recogniser's input width for a line scaled to width pixels: rounded up to a few
-// sizes (multiples of 64, coarser beyond 512), so that lines of similar length share one
+// sizes (multiples of 32, coarser beyond 512), so that lines of similar length share one
 // batch and one set of primitives.
 int PaddedLineWidth(int width);
 
@@ -33,7 +33,7 @@ std::vector<float> UpsideDownProbabilities(std::vector<LineNets> &workers,
                                            const std::vector<cv::Mat> &lines);
 
 // Greedy CTC decoding of a T x classes probability matrix: the best class per column,
-// repeats merged, blanks (class 0) dropped.
+// repeats merged, blanks (class 0) dropped, and spaces at either end left out.
 LineReading DecodeCtc(const cv::Mat &probabilities, const std::vector<std::string> &characters);
 
 // The reading of each line, the batches shared among the workers as above.

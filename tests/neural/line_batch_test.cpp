@@ -46,10 +46,10 @@ TEST(LineBatches, BatchedReadingsEqualSingleLineReadings) {
         lexicore::RecognizeLines(models.lineNets, lines, models.characters);
     ASSERT_EQ(batched.size(), lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-        const lexicore::LineReading alone =
+        const lexicore::LineReading own =
             lexicore::RecognizeLines(single, {lines[i]}, models.characters).at(0);
-        EXPECT_EQ(batched[i].text, alone.text) << texts[i];
-        EXPECT_NEAR(batched[i].score, alone.score, 1e-5) << texts[i];
+        EXPECT_EQ(batched[i].text, own.text) << texts[i];
+        EXPECT_NEAR(batched[i].score, own.score, 1e-5) << texts[i];
     }
     EXPECT_EQ(batched[2].text, "保存成功");
     EXPECT_EQ(batched[7].text, "Press Enter to continue");
@@ -61,6 +61,33 @@ TEST(LineBatches, BatchedReadingsEqualSingleLineReadings) {
                     1e-5)
             << texts[i];
     EXPECT_TRUE(lexicore::RecognizeLines(single, {}, models.characters).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DecodeCtc, MergesRepeatsDropsBlanksAndEdgeSpaces) {
+    const std::vector<std::string> characters = {"a", "b", " "};  // classes 1, 2, 3
+    struct Case {
+        const char *what;
+        std::vector<int> best;  // best class per column
+        std::string text;
+        float score;
+    } cases[] = {
+        {"repeats merged, blank separates", {1, 1, 0, 1, 2}, "aab", 0.8f},
+        {"spaces at both ends left out", {3, 0, 1, 3, 2, 3, 3}, "a b", 0.8f},
+        {"only spaces", {3, 0, 3}, "", 0.0f},
+        {"only blanks", {0, 0}, "", 0.0f},
+    };
+    for (const Case &c : cases) {
+        cv::Mat probabilities(static_cast<int>(c.best.size()), 4, CV_32F, cv::Scalar(0.05f));
+        for (int t = 0; t < probabilities.rows; ++t)
+            probabilities.at<float>(t, c.best[static_cast<size_t>(t)]) = 0.8f;
+        const lexicore::LineReading reading = lexicore::DecodeCtc(probabilities, characters);
+        EXPECT_EQ(reading.text, c.text) << c.what;
+        EXPECT_NEAR(reading.score, c.score, 1e-6) << c.what;
+    }
 }
 
 }  // namespace
