@@ -24,6 +24,7 @@ constexpr memory::data_type kF32 = memory::data_type::f32;
 constexpr size_t kShapesKept = 64;
 
 enum class Kind {
+    DepthToSpace,
     Conv,
     Deconv,
     Linear,
@@ -41,14 +42,21 @@ enum class Kind {
 };
 
 Kind KindOf(const std::string &name) {
-    static const std::map<std::string, Kind> kinds = {
-        {"conv", Kind::Conv},           {"deconv", Kind::Deconv},
-        {"linear", Kind::Linear},       {"gap", Kind::Gap},
-        {"avgpool", Kind::AvgPool},     {"maxpool", Kind::MaxPool},
-        {"chanscale", Kind::ChanScale}, {"add", Kind::Add},
-        {"upsample", Kind::Upsample},   {"concat", Kind::Concat},
-        {"layernorm", Kind::LayerNorm}, {"attention", Kind::Attention},
-        {"softmax", Kind::Softmax},     {"eltwise", Kind::Eltwise}};
+    static const std::map<std::string, Kind> kinds = {{"conv", Kind::Conv},
+                                                      {"depth2space", Kind::DepthToSpace},
+                                                      {"deconv", Kind::Deconv},
+                                                      {"linear", Kind::Linear},
+                                                      {"gap", Kind::Gap},
+                                                      {"avgpool", Kind::AvgPool},
+                                                      {"maxpool", Kind::MaxPool},
+                                                      {"chanscale", Kind::ChanScale},
+                                                      {"add", Kind::Add},
+                                                      {"upsample", Kind::Upsample},
+                                                      {"concat", Kind::Concat},
+                                                      {"layernorm", Kind::LayerNorm},
+                                                      {"attention", Kind::Attention},
+                                                      {"softmax", Kind::Softmax},
+                                                      {"eltwise", Kind::Eltwise}};
     const auto found = kinds.find(name);
     if (found == kinds.end()) throw std::runtime_error("unknown step " + name);
     return found->second;
@@ -126,7 +134,7 @@ struct PlanNet::Impl {
     std::vector<Step> steps;
     std::vector<Tensor> values;
     std::vector<size_t> lastUse;  // per tensor, the last step that reads it
-    std::vector<std::vector<float>> spare;
+    std::vector<TensorData> spare;
     uint64_t uses = 0;
 
     void Prepare();
@@ -191,10 +199,14 @@ Tensor &PlanNet::Impl::Output(const PlanStep &step, size_t needed) {
                 (best == spare.size() || spare[k].capacity() < spare[best].capacity()))
                 best = k;
         }
-        if (best == spare.size()) best = largest;
-        out.data = std::move(spare[best]);
-        spare.erase(spare.begin() + static_cast<long>(best));
-        out.data.resize(out.data.capacity());
+        if (best == spare.size()) {
+            // None is large enough: the largest is freed rather than grown, which would copy it.
+            spare.erase(spare.begin() + static_cast<long>(largest));
+        } else {
+            out.data = std::move(spare[best]);
+            spare.erase(spare.begin() + static_cast<long>(best));
+            out.data.resize(out.data.capacity());
+        }
     }
     return out;
 }
@@ -368,6 +380,9 @@ void PlanNet::Impl::RunStep(size_t index) {
         case Kind::Upsample:
             UpsampleNearest(input(0), source.ints.at(0), out);
             break;
+        case Kind::DepthToSpace:
+            DepthToSpace(input(0), source.ints.at(0), source.ints.at(1), out);
+            break;
         case Kind::Concat: {
             std::vector<const Tensor *> parts;
             for (size_t k = 0; k < source.inputs.size(); ++k) parts.push_back(&input(k));
@@ -416,15 +431,13 @@ int PlanNet::OutputChannels() const {
     int id = plan.output;
     // Back through the steps that keep the channel count, to one with weights.
     for (size_t guard = 0; guard < plan.steps.size(); ++guard) {
-        const auto producer =
-            std::find_if(plan.steps.begin(), plan.steps.end(),
-                         [&](const PlanStep &step) { return step.output == id; });
+        const auto producer = std::find_if(plan.steps.begin(), plan.steps.end(),
+                                           [&](const PlanStep &step) { return step.output == id; });
         if (producer == plan.steps.end()) return 0;
         const Kind kind = KindOf(producer->kind);
         if (kind == Kind::Conv || kind == Kind::Deconv || kind == Kind::Linear)
             return static_cast<int>(producer->weights.at(1).size());
-        if (producer->inputs.empty() || kind == Kind::Concat || kind == Kind::Attention)
-            return 0;
+        if (producer->inputs.empty() || kind == Kind::Concat || kind == Kind::Attention) return 0;
         id = producer->inputs[0];
     }
     return 0;

@@ -4,16 +4,39 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "neural_plan.h"
 
 namespace lexicore {
 
+// Leaves new elements uninitialised: every step writes its whole output, so zero-filling
+// large activations first would only cost time.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U> &) noexcept {}
+    template <typename U>
+    void construct(U *) noexcept {}
+    template <typename U, typename... Args>
+    void construct(U *p, Args &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using TensorData = std::vector<float, UninitialisedAllocator<float>>;
+
 struct Tensor {
     int n = 0, h = 0, w = 0, c = 0;
-    std::vector<float> data;  // n x h x w x c, at least that many values
+    TensorData data;  // n x h x w x c, at least that many values
 
     size_t size() const {
         return static_cast<size_t>(n) * static_cast<size_t>(h) * static_cast<size_t>(w) *

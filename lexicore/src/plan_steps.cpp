@@ -128,6 +128,25 @@ void UpsampleNearest(const Tensor &in, int factor, Tensor &out) {
     }
 }
 
+void DepthToSpace(const Tensor &in, int blockH, int blockW, Tensor &out) {
+    if (blockH <= 0 || blockW <= 0 || in.c % (blockH * blockW) != 0)
+        throw std::runtime_error("depth to space block");
+    const int channels = in.c / (blockH * blockW);
+    Shape(out, in.n, in.h * blockH, in.w * blockW, channels);
+    const size_t bytes = static_cast<size_t>(channels) * sizeof(float);
+#pragma omp parallel for
+    for (long row = 0; row < static_cast<long>(out.n) * out.h; ++row) {
+        const long b = row / out.h, y = row % out.h;
+        const float *src = in.data.data() + ((b * in.h) + y / blockH) * in.w * in.c +
+                           (y % blockH) * blockW * channels;
+        float *dst = out.data.data() + row * out.w * channels;
+        for (int x = 0; x < out.w; ++x)
+            std::memcpy(dst + static_cast<long>(x) * channels,
+                        src + static_cast<long>(x / blockW) * in.c + (x % blockW) * channels,
+                        bytes);
+    }
+}
+
 void ConcatChannels(const std::vector<const Tensor *> &parts, Tensor &out) {
     const Tensor &first = *parts.at(0);
     int channels = 0;

@@ -22,6 +22,9 @@ void ScaleChannels(const Tensor &in, const Tensor &scale, bool plusOne, Tensor &
 // out = post(sum of the terms), all of one shape.
 void AddAll(const std::vector<const Tensor *> &terms, const std::vector<PostOp> &ops, Tensor &out);
 void UpsampleNearest(const Tensor &in, int factor, Tensor &out);
+// n x h x w x (bh * bw * c) -> n x (h * bh) x (w * bw) x c; the channel groups of a pixel,
+// row by row, fill its bh x bw block.
+void DepthToSpace(const Tensor &in, int blockH, int blockW, Tensor &out);
 void ConcatChannels(const std::vector<const Tensor *> &parts, Tensor &out);
 void LayerNorm(const Tensor &in, const std::vector<float> &gamma, const std::vector<float> &beta,
                float epsilon, Tensor &out);

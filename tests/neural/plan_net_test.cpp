@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <opencv2/dnn.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "neural_models.h"
+#include "rendered_screen.h"
 
 namespace {
 
@@ -92,6 +94,29 @@ TEST(PlanNet, MatchesOpenCvOnRandomInput) {
             }
         }
     }
+}
+
+// A rendered screen as the detector's input: unlike noise, it gives a map with text, so the
+// comparison covers probabilities away from 0 and 1.
+TEST(PlanNet, DetectorMatchesOpenCvOnAScreen) {
+    const cv::Mat screen = RenderScreen(
+        {320, 160}, cv::Scalar(250, 250, 250),
+        {{"Detector check", {20, 20}, 24, cv::Scalar(0, 0, 0), cv::Scalar(-1, 0, 0)},
+         {"文字识别", {40, 90}, 28, cv::Scalar(30, 30, 30), cv::Scalar(200, 160, 90)}});
+    lexicore::Tensor input{1, screen.rows, screen.cols, 3, {}};
+    input.data.resize(input.size());
+    for (size_t i = 0; i < input.size(); ++i)
+        input.data[i] = static_cast<float>(screen.data[i]) / 127.5f - 1.0f;
+    lexicore::PlanNet net;
+    ASSERT_TRUE(net.Load(kModes + lexicore::kDetectorPlan));
+    const lexicore::Tensor output = net.Run(input);
+    cv::dnn::Net reference = cv::dnn::readNetFromONNX(kModes + "ch_PP-OCRv4_det_infer.onnx");
+    reference.setInput(NchwBlob(input, 0));
+    const cv::Mat expected = reference.forward();
+    EXPECT_LT(LargestDifference(output, 0, expected, true), 2e-4f);
+    const auto [low, high] = std::minmax_element(output.data.begin(), output.data.end());
+    EXPECT_LT(*low, 0.1f);
+    EXPECT_GT(*high, 0.9f);  // text was found
 }
 
 TEST(PlanNet, RefusesUnusablePlans) {

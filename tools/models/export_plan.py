@@ -8,7 +8,9 @@ into its weights, and the activations and residual additions after it as
 oneDNN post-ops (hard-swish, swish, clip, linear, add). The attention and
 layer-norm subgraphs of the recogniser's neck become one step each. Reshapes
 and transposes between [N, C, 1, W] and [N, W, C] cost nothing in NHWC and
-become aliases. Nothing in the plan depends on the input size or batch.
+become aliases; a transposed convolution whose kernel equals its stride becomes a 1x1
+convolution and a depth-to-space step. Nothing in the plan depends on the input size or
+batch.
 
 Plan format (text, one step a line, then raw little-endian float32 weights):
   lexicore-plan 1 <tensor count> <input id> <output id> <step count> <weight floats>
@@ -213,6 +215,21 @@ class Lowering:
         strides = list(a.get("strides", [1, 1]))
         dil = list(a.get("dilations", [1, 1]))
         ints, floats = self.post_floats(post)
+        if transposed and [kh, kw] == strides and not any(pads) and a.get("group", 1) == 1 \
+                and dil == [1, 1] and not self.add_inputs(post):
+            # Kernel equal to stride: every output pixel takes exactly one tap, so the layer is
+            # a 1x1 convolution to kh * kw * O channels, each pixel's channels then spread over
+            # its kh x kw block (depth to space). The post-operations are per element.
+            channels_in, channels_out = weight.shape[0], weight.shape[1]
+            pointwise = weight.transpose(2, 3, 1, 0).reshape(kh * kw * channels_out,
+                                                             channels_in, 1, 1)
+            tiled = np.tile(bias, kh * kw)
+            packed = self.new_tensor()
+            self.steps.append(["conv", packed, [self.ids[node.input[0]]],
+                               [1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1] + ints, floats,
+                               [pointwise.astype(np.float32), tiled.astype(np.float32)]])
+            self.emit("depth2space", last, [packed], [kh, kw], [], [])
+            return
         ints = [kh, kw, strides[0], strides[1], pads[0], pads[1], pads[2], pads[3],
                 a.get("group", 1), dil[0], dil[1]] + ints
         inputs = [self.ids[node.input[0]]] + self.add_inputs(post)
