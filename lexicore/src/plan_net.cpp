@@ -428,7 +428,7 @@ bool PlanNet::empty() const {
 int PlanNet::OutputChannels() const {
     if (impl_ == nullptr) return 0;
     const Plan &plan = impl_->plan;
-    int id = plan.output;
+    int id = plan.output, divisor = 1;
     // Back through the steps that keep the channel count, to one with weights.
     for (size_t guard = 0; guard < plan.steps.size(); ++guard) {
         const auto producer = std::find_if(plan.steps.begin(), plan.steps.end(),
@@ -436,7 +436,8 @@ int PlanNet::OutputChannels() const {
         if (producer == plan.steps.end()) return 0;
         const Kind kind = KindOf(producer->kind);
         if (kind == Kind::Conv || kind == Kind::Deconv || kind == Kind::Linear)
-            return static_cast<int>(producer->weights.at(1).size());
+            return static_cast<int>(producer->weights.at(1).size()) / divisor;
+        if (kind == Kind::DepthToSpace) divisor *= producer->ints.at(0) * producer->ints.at(1);
         if (producer->inputs.empty() || kind == Kind::Concat || kind == Kind::Attention) return 0;
         id = producer->inputs[0];
     }
