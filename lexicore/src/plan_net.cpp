@@ -348,6 +348,17 @@ void PlanNet::Impl::RunStep(size_t index) {
         default:
             break;
     }
+    if (step.kind == Kind::Softmax && lastUse[static_cast<size_t>(source.inputs[0])] == index &&
+        source.inputs[0] != plan.input) {
+        // The class scores are read for the last time: the probabilities take their place
+        // (the recogniser's are its largest tensor).
+        Tensor &scores = values[static_cast<size_t>(source.inputs[0])];
+        Tensor &out = values[static_cast<size_t>(source.output)];
+        out = std::move(scores);
+        scores = Tensor{};
+        SoftmaxChannels(out, out);
+        return;
+    }
     size_t needed = input(0).size();
     if (step.kind == Kind::Upsample)
         needed *= static_cast<size_t>(source.ints.at(0) * source.ints.at(0));

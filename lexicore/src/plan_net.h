@@ -3,6 +3,7 @@
 // NHWC float; the net takes any batch and input size its layers allow.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <string>
@@ -12,6 +13,12 @@
 #include "neural_plan.h"
 
 namespace lexicore {
+
+// Large activation buffers: on huge pages where the system offers them, since touching fresh
+// memory page by page dominates a first run in a new process (tens of thousands of faults).
+void *AllocateLarge(size_t bytes);
+void FreeLarge(void *memory) noexcept;
+inline constexpr size_t kLargeBuffer = size_t{2} << 20;
 
 // Leaves new elements uninitialised: every step writes its whole output, so zero-filling
 // large activations first would only cost time.
@@ -24,6 +31,17 @@ struct UninitialisedAllocator : std::allocator<T> {
     UninitialisedAllocator() = default;
     template <typename U>
     UninitialisedAllocator(const UninitialisedAllocator<U> &) noexcept {}
+    T *allocate(size_t count) {
+        if (count * sizeof(T) >= kLargeBuffer)
+            return static_cast<T *>(AllocateLarge(count * sizeof(T)));
+        return std::allocator<T>::allocate(count);
+    }
+    void deallocate(T *memory, size_t count) noexcept {
+        if (count * sizeof(T) >= kLargeBuffer)
+            FreeLarge(memory);
+        else
+            std::allocator<T>::deallocate(memory, count);
+    }
     template <typename U>
     void construct(U *) noexcept {}
     template <typename U, typename... Args>

@@ -30,6 +30,7 @@ void LayerNorm(const Tensor &in, const std::vector<float> &gamma, const std::vec
                float epsilon, Tensor &out);
 // qkv: n x 1 x T x (3 * heads * dim) -> n x 1 x T x (heads * dim).
 void Attention(const Tensor &qkv, int heads, int dim, float scale, Tensor &out);
+// Softmax over the channels; out may be in itself.
 void SoftmaxChannels(const Tensor &in, Tensor &out);
 
 }  // namespace lexicore
