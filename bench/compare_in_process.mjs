@@ -47,6 +47,7 @@ for (const name of names) {  // warm-up: every shape once on both sides
   await ours('read', name)
   await theirs(name)
 }
+const perPicture = new Map(names.map((n) => [n, { ours: [], peer: [] }]))
 const kinds = { full: { ours: [], peer: [], oursExact: 0, peerExact: 0, lines: 0, parts: [] },
                 small: { ours: [], peer: [], oursExact: 0, peerExact: 0, lines: 0, parts: [] } }
 for (let round = 0; round < rounds; round++) {
@@ -56,6 +57,8 @@ for (let round = 0; round < rounds; round++) {
     const b = await theirs(name)
     kind.ours.push(a.ms)
     kind.peer.push(b.ms)
+    perPicture.get(name).ours.push(a.ms)
+    perPicture.get(name).peer.push(b.ms)
     kind.parts.push([a.detect, a.classify, a.recognise])
     if (round === 0) {
       kind.oursExact += exact(name, a.texts)
@@ -74,6 +77,11 @@ for (const [label, kind] of Object.entries(kinds)) {
     `(total ${sum(kind.peer).toFixed(0)}); speed-up ${(sum(kind.peer) / sum(kind.ours)).toFixed(2)}x; ` +
     `lines exact ours ${kind.oursExact}/${kind.lines}, peer ${kind.peerExact}/${kind.lines}`)
 }
+
+console.log('per picture, median ms ours / peer: ' + names.map((n) => {
+  const p = perPicture.get(n)
+  return `${n.replace('.png', '')} ${median(p.ours).toFixed(0)}/${median(p.peer).toFixed(0)}`
+}).join(', '))
 
 // Re-tuning: a first read of a full screen, then each post-processing setting moved alone.
 const full = names.filter((n) => n.startsWith('full'))
