@@ -1,5 +1,6 @@
-// Rendered 1280 x 720 screenshots with about ten lines of mixed sizes and languages, the
-// same for every run, and the texts they show.
+// Rendered pictures with known text for the neural benchmark, the same for every run: full
+// 1280 x 720 screens of 10 to 55 lines in one to three columns, and small regions of about
+// 400 x 120 with one or two lines, as scripts read them in loops.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -7,6 +8,7 @@
 #include <vector>
 
 struct BenchScreen {
+    std::string name;  // file name, "full..." or "small..."
     cv::Mat bgr;
     std::vector<std::string> lines;  // UTF-8, the text of each drawn line
 };

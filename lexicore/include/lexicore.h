@@ -127,12 +127,12 @@ LEXICORE_API char *getTextWithPosTest(LcOcr *ocr, const unsigned char *mask, int
 LEXICORE_API void releaseOcr(LcOcr *ocr);
 
 /*
- * Loads the neural models (the prepared PP-OCRv4 detector, direction classifier,
- * recogniser and ppocr_keys_v1.txt) from modelFolder for ocr(). They are loaded once and
- * kept; a later call with the same folder reuses them. threads: how many lines are read
- * at once at most (limited to the processor's cores and 4). Returns LC_TRUE when the models are
- * ready, LC_FALSE when a file is missing or unreadable; ocr then answers NULL until a later call
- * succeeds.
+ * Loads the neural models (the PP-OCRv4 detector, direction classifier and recogniser as
+ * prepared by the set-up, and ppocr_keys_v1.txt) from modelFolder for ocr(). They are
+ * loaded once and kept; a later call with the same folder reuses them. threads: how many
+ * batches of lines are read at once at most (limited to the processor's cores and 4); the
+ * nets themselves run on the calling thread. Returns LC_TRUE when the models are ready, LC_FALSE
+ * when a file is missing or unreadable; ocr then answers NULL until a later call succeeds.
  */
 LEXICORE_API int initocr(const char *modelFolder, int threads);
 
@@ -149,11 +149,24 @@ LEXICORE_API int initocr(const char *modelFolder, int threads);
  *   {"text": "...", "score": s, "box": [[x, y], [x, y], [x, y], [x, y]]}
  * (corners clockwise from the top left, in pixels of the part); "[]" when no text was
  * found; NULL when initocr has not loaded the models or the arguments are unusable.
+ * The engine keeps the detector's output for the last picture and the readings of its
+ * lines: a call on the same pixels with the same maxSideLen and padding skips detection,
+ * and lines whose crop is unchanged are not read again. Results are the same either way.
  * Ownership: the result is the caller's, released with ocFree.
  */
 LEXICORE_API char *ocr(const unsigned char *pixels, int left, int top, int width, int height,
                        int stride, int flags, int padding, int maxSideLen, float boxScore,
                        float boxThresh, float clipRatio, int angleVote, int directionDetect);
+
+/*
+ * Times of the last ocr() call that answered, in milliseconds: detection (probability map,
+ * line boxes and crops), direction classification and recognition, and the number of lines
+ * in its result. Any pointer may be NULL; the others receive the values. Returns LC_TRUE,
+ * or LC_FALSE (nothing written) when no ocr() call has answered since the models were
+ * loaded, or the last one failed.
+ * Ownership: the values are written into the caller's variables; nothing is allocated.
+ */
+LEXICORE_API int ocrTimings(double *detectMs, double *classifyMs, double *recogniseMs, int *lines);
 
 /*
  * Releases a buffer returned by this library. pointerAddress is the address

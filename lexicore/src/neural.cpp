@@ -5,6 +5,10 @@
 #include <string>
 #include <thread>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 #include "c_boundary.h"
 #include "lexicore.h"
 #include "neural_models.h"
@@ -12,13 +16,34 @@
 
 namespace {
 
-// The models are loaded once per folder and shared by all calls; OpenCV nets are not
-// re-entrant, so one recognition runs at a time.
+// The models are loaded once per folder and shared by all calls; the nets keep their
+// buffers between runs, so one recognition runs at a time.
 struct NeuralState {
     std::mutex lock;
     lexicore::NeuralModels models;
+    lexicore::OcrCache cache;
+    lexicore::OcrTimings timings;
+    bool timed = false;  // timings hold a finished call
     std::string folder;
+    int threads = 1;
     bool ready = false;
+};
+
+// Keeps the calling thread's OpenMP threads at one while the engine runs, and gives the
+// caller back its own setting afterwards (Tesseract shares the runtime).
+class SingleThreadedNets {
+public:
+#ifdef _OPENMP
+    SingleThreadedNets() : saved_(omp_get_max_threads()) {
+        omp_set_num_threads(1);
+    }
+    ~SingleThreadedNets() {
+        omp_set_num_threads(saved_);
+    }
+
+private:
+    int saved_;
+#endif
 };
 
 NeuralState &State() {
@@ -26,8 +51,10 @@ NeuralState &State() {
     return state;
 }
 
-// Line workers: each reads lines with its own nets, beside OpenCV's spreading of each layer.
-int LineWorkers(int threads) {
+// Line workers of a run. The nets themselves run single-threaded: on a busy machine a
+// layer split over two threads waits for the slower one at every step, and costs more than
+// it gains; whole batches of lines spread over workers do not.
+int NetThreads(int threads) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return std::clamp(std::min(threads, cores), 1, 4);
 }
@@ -39,12 +66,15 @@ extern "C" int initocr(const char *modelFolder, int threads) {
     return lexicore::Guard(LC_FALSE, [&] {
         NeuralState &state = State();
         std::lock_guard<std::mutex> hold(state.lock);
+        const SingleThreadedNets single;
+        state.threads = NetThreads(threads);
         if (state.ready && state.folder == modelFolder) return LC_TRUE;
         // The models are those of the last call: a refused folder leaves none.
         state.ready = false;
         state.folder.clear();
-        if (!lexicore::LoadNeuralModels(modelFolder, LineWorkers(threads), state.models))
-            return LC_FALSE;
+        state.cache.Clear();
+        state.timed = false;
+        if (!lexicore::LoadNeuralModels(modelFolder, state.threads, state.models)) return LC_FALSE;
         state.folder = modelFolder;
         state.ready = true;
         return LC_TRUE;
@@ -62,6 +92,7 @@ extern "C" char *ocr(const unsigned char *pixels, int left, int top, int width, 
         NeuralState &state = State();
         std::lock_guard<std::mutex> hold(state.lock);
         if (!state.ready) return nullptr;
+        const SingleThreadedNets single;
         const cv::Mat rgbx(height, width, CV_8UC4,
                            const_cast<unsigned char *>(pixels) +
                                static_cast<size_t>(top) * static_cast<size_t>(stride) +
@@ -77,7 +108,24 @@ extern "C" char *ocr(const unsigned char *pixels, int left, int top, int width, 
         options.padding = padding;
         options.angleVote = angleVote != 0;
         options.directionDetect = directionDetect != 0;
-        const auto lines = lexicore::ReadText(state.models, bgr, options);
+        state.timed = false;
+        lexicore::OcrTimings timings;
+        const auto lines = lexicore::ReadText(state.models, bgr, options, &state.cache, &timings);
+        state.timings = timings;
+        state.timed = true;
         return lexicore::CopyText(lexicore::OcrLinesToJson(lines));
+    });
+}
+
+extern "C" int ocrTimings(double *detectMs, double *classifyMs, double *recogniseMs, int *lines) {
+    return lexicore::Guard(LC_FALSE, [&] {
+        NeuralState &state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (!state.timed) return LC_FALSE;
+        if (detectMs != nullptr) *detectMs = state.timings.detectMs;
+        if (classifyMs != nullptr) *classifyMs = state.timings.classifyMs;
+        if (recogniseMs != nullptr) *recogniseMs = state.timings.recogniseMs;
+        if (lines != nullptr) *lines = state.timings.lines;
+        return LC_TRUE;
     });
 }

@@ -1,14 +1,10 @@
 #include "neural_pipeline.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <exception>
-#include <functional>
-#include <mutex>
 #include <opencv2/imgproc.hpp>
-#include <thread>
 
 #include "json_string.h"
 #include "text_recognition.h"
@@ -17,87 +13,115 @@ namespace lexicore {
 
 namespace {
 
-LineReading ReadBothWays(cv::dnn::Net &recognizer, const cv::Mat &line,
-                         const std::vector<std::string> &characters) {
-    LineReading upright = RecognizeLine(recognizer, line, characters);
-    cv::Mat turned;
-    cv::rotate(line, turned, cv::ROTATE_180);
-    LineReading flipped = RecognizeLine(recognizer, turned, characters);
-    return flipped.score > upright.score ? flipped : upright;
-}
+using Clock = std::chrono::steady_clock;
 
-// Calls work(nets, line) for every line index, spread over one worker per set of line nets;
-// each worker takes the next line not yet taken. The first exception is passed on.
-void ForEachLine(std::vector<LineNets> &lineNets, size_t count,
-                 const std::function<void(LineNets &, size_t)> &work) {
-    std::atomic<size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    const auto worker = [&](LineNets &nets) {
-        try {
-            for (size_t i = next++; i < count; i = next++) work(nets, i);
-        } catch (...) {
-            std::lock_guard<std::mutex> hold(failureLock);
-            if (!failure) failure = std::current_exception();
-            next = count;
-        }
-    };
-    const size_t helpers =
-        std::min(lineNets.size(), count) > 0 ? std::min(lineNets.size(), count) - 1 : 0;
-    std::vector<std::thread> threads;
-    for (size_t k = 0; k < helpers; ++k) threads.emplace_back(worker, std::ref(lineNets[k + 1]));
-    worker(lineNets[0]);
-    for (std::thread &thread : threads) thread.join();
-    if (failure) std::rethrow_exception(failure);
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 }  // namespace
 
-std::vector<OcrLine> ReadText(NeuralModels &models, const cv::Mat &bgr, const OcrOptions &options) {
+std::vector<OcrLine> ReadText(NeuralModels &models, const cv::Mat &bgr, const OcrOptions &options,
+                              OcrCache *cache, OcrTimings *timings) {
+    OcrCache scratch;  // an uncached run works through a cache of its own
+    OcrCache &memo = cache != nullptr ? *cache : scratch;
+    memo.BeginRun();
+    OcrTimings times;
+    Clock::time_point start = Clock::now();
+
     const int pad = std::max(0, options.padding);
     cv::Mat padded = bgr;
     if (pad > 0)
         cv::copyMakeBorder(bgr, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT,
                            cv::Scalar(255, 255, 255));
-    const std::vector<Quad> boxes = DetectText(models.detector, padded, options.detection);
-
-    std::vector<cv::Mat> crops;
-    crops.reserve(boxes.size());
-    for (const Quad &box : boxes) crops.push_back(CropLine(padded, box));
+    const int maxSideLen = options.detection.maxSideLen;
+    const cv::Mat *kept = memo.Map(bgr, pad, maxSideLen);
+    cv::Mat map;
+    if (kept != nullptr) {
+        map = *kept;
+    } else {
+        map = ProbabilityMap(models.detector, padded, maxSideLen);
+        if (cache != nullptr) cache->KeepMap(bgr, pad, maxSideLen, map);
+    }
+    const std::vector<Quad> boxes = BoxesInPicture(map, padded.size(), options.detection);
+    std::vector<LineMemo *> lines;
+    lines.reserve(boxes.size());
+    for (const Quad &box : boxes) lines.push_back(&memo.Line(CropLine(padded, box)));
+    times.detectMs = MsSince(start);
 
     // Which lines the classifier calls upside down; the vote may extend its majority to all.
+    start = Clock::now();
     std::vector<char> flagged(boxes.size(), 0);
     if (options.directionDetect) {
-        ForEachLine(models.lineNets, crops.size(), [&](LineNets &nets, size_t i) {
-            flagged[i] = UpsideDownProbability(nets.classifier, crops[i]) > 0.5f ? 1 : 0;
-        });
+        std::vector<cv::Mat> unknown;
+        std::vector<LineMemo *> asked;
+        for (LineMemo *line : lines)
+            if (!line->hasDirection) {
+                unknown.push_back(line->crop);
+                asked.push_back(line);
+            }
+        const std::vector<float> upsideDown = UpsideDownProbabilities(models.lineNets, unknown);
+        for (size_t k = 0; k < asked.size(); ++k) {
+            asked[k]->upsideDown = upsideDown[k];
+            asked[k]->hasDirection = true;
+        }
+        for (size_t i = 0; i < lines.size(); ++i) flagged[i] = lines[i]->upsideDown > 0.5f ? 1 : 0;
         if (options.angleVote) {
-            const auto upsideDown =
+            const auto upsideDownCount =
                 static_cast<size_t>(std::count(flagged.begin(), flagged.end(), 1));
-            std::fill(flagged.begin(), flagged.end(), upsideDown * 2 > crops.size() ? 1 : 0);
+            std::fill(flagged.begin(), flagged.end(), upsideDownCount * 2 > lines.size() ? 1 : 0);
         }
     }
+    times.classifyMs = MsSince(start);
 
     // The classifier takes some upright lines for upside-down ones with high confidence, so
     // a flagged line is read both ways and the surer reading wins.
-    std::vector<LineReading> readings(crops.size());
-    ForEachLine(models.lineNets, crops.size(), [&](LineNets &nets, size_t i) {
-        readings[i] = flagged[i] != 0 ? ReadBothWays(nets.recognizer, crops[i], models.characters)
-                                      : RecognizeLine(nets.recognizer, crops[i], models.characters);
-    });
+    start = Clock::now();
+    std::vector<cv::Mat> toRead;
+    std::vector<LineMemo *> targets;
+    std::vector<char> turnedTarget;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        LineMemo &line = *lines[i];
+        if (!line.hasUpright) {
+            toRead.push_back(line.crop);
+            targets.push_back(&line);
+            turnedTarget.push_back(0);
+        }
+        if (flagged[i] != 0 && !line.hasTurned) {
+            cv::Mat turned;
+            cv::rotate(line.crop, turned, cv::ROTATE_180);
+            toRead.push_back(turned);
+            targets.push_back(&line);
+            turnedTarget.push_back(1);
+        }
+    }
+    // Memos are filled only once the nets have answered, so a failed run leaves none half made.
+    const std::vector<LineReading> readings =
+        RecognizeLines(models.lineNets, toRead, models.characters);
+    for (size_t k = 0; k < targets.size(); ++k) {
+        LineMemo &line = *targets[k];
+        (turnedTarget[k] != 0 ? line.turned : line.upright) = readings[k];
+        (turnedTarget[k] != 0 ? line.hasTurned : line.hasUpright) = true;
+    }
+    times.recogniseMs = MsSince(start);
 
-    std::vector<OcrLine> lines;
-    for (size_t i = 0; i < crops.size(); ++i) {
-        const LineReading &reading = readings[i];
+    std::vector<OcrLine> result;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LineMemo &line = *lines[i];
+        const LineReading &reading =
+            flagged[i] != 0 && line.turned.score > line.upright.score ? line.turned : line.upright;
         if (reading.text.empty() || reading.score < kMinLineScore) continue;
-        OcrLine line{reading.text, reading.score, boxes[i]};
-        for (cv::Point2f &p : line.box) {
+        OcrLine out{reading.text, reading.score, boxes[i]};
+        for (cv::Point2f &p : out.box) {
             p.x = std::clamp(p.x - static_cast<float>(pad), 0.0f, static_cast<float>(bgr.cols));
             p.y = std::clamp(p.y - static_cast<float>(pad), 0.0f, static_cast<float>(bgr.rows));
         }
-        lines.push_back(std::move(line));
+        result.push_back(std::move(out));
     }
-    return lines;
+    memo.EndRun();
+    times.lines = static_cast<int>(result.size());
+    if (timings != nullptr) *timings = times;
+    return result;
 }
 
 std::string OcrLinesToJson(const std::vector<OcrLine> &lines) {

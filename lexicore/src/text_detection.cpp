@@ -92,32 +92,46 @@ std::vector<Quad> BoxesFromMap(const cv::Mat &map, const DetectionParams &params
     return boxes;
 }
 
-std::vector<Quad> DetectText(cv::dnn::Net &detector, const cv::Mat &bgr,
-                             const DetectionParams &params) {
-    const cv::Size input = DetectorInputSize(bgr.size(), params.maxSideLen);
+cv::Mat ProbabilityMap(PlanNet &detector, const cv::Mat &bgr, int maxSideLen) {
+    const cv::Size input = DetectorInputSize(bgr.size(), maxSideLen);
     cv::Mat resized;
     cv::resize(bgr, resized, input);
-    // Per-channel normalisation of the model's training, in its BGR channel order.
-    cv::Mat scaled;
-    resized.convertTo(scaled, CV_32FC3, 1.0 / 255.0);
-    cv::subtract(scaled, cv::Scalar(0.485, 0.456, 0.406), scaled);
-    cv::divide(scaled, cv::Scalar(0.229, 0.224, 0.225), scaled);
-    detector.setInput(cv::dnn::blobFromImage(scaled));
-    const cv::Mat output = detector.forward();
-    const cv::Mat map(output.size[2], output.size[3], CV_32F,
-                      const_cast<float *>(output.ptr<float>()));
+    // Per-channel normalisation of the model's training, in its BGR channel order, written
+    // straight into the net's NHWC input.
+    Tensor blob{1, input.height, input.width, 3, {}};
+    blob.data.resize(blob.size());
+    const float mean[3] = {0.485f, 0.456f, 0.406f};
+    const float scale[3] = {1.0f / (255.0f * 0.229f), 1.0f / (255.0f * 0.224f),
+                            1.0f / (255.0f * 0.225f)};
+    const float shift[3] = {mean[0] / 0.229f, mean[1] / 0.224f, mean[2] / 0.225f};
+    for (int y = 0; y < input.height; ++y) {
+        const unsigned char *row = resized.ptr<unsigned char>(y);
+        float *out = blob.data.data() + static_cast<size_t>(y) * input.width * 3;
+        for (int i = 0; i < input.width * 3; ++i)
+            out[i] = static_cast<float>(row[i]) * scale[i % 3] - shift[i % 3];
+    }
+    const Tensor &output = detector.Run(std::move(blob));
+    CV_Assert(output.c == 1 && output.h == input.height && output.w == input.width);
+    return cv::Mat(output.h, output.w, CV_32F, const_cast<float *>(output.data.data())).clone();
+}
 
+std::vector<Quad> BoxesInPicture(const cv::Mat &map, cv::Size picture,
+                                 const DetectionParams &params) {
     std::vector<Quad> boxes = BoxesFromMap(map, params);
-    const float scaleX = static_cast<float>(bgr.cols) / static_cast<float>(map.cols);
-    const float scaleY = static_cast<float>(bgr.rows) / static_cast<float>(map.rows);
+    const float scaleX = static_cast<float>(picture.width) / static_cast<float>(map.cols);
+    const float scaleY = static_cast<float>(picture.height) / static_cast<float>(map.rows);
     for (Quad &quad : boxes) {
         for (cv::Point2f &p : quad) {
-            p.x = std::clamp(std::round(p.x * scaleX), 0.0f, static_cast<float>(bgr.cols));
-            p.y = std::clamp(std::round(p.y * scaleY), 0.0f, static_cast<float>(bgr.rows));
+            p.x = std::clamp(std::round(p.x * scaleX), 0.0f, static_cast<float>(picture.width));
+            p.y = std::clamp(std::round(p.y * scaleY), 0.0f, static_cast<float>(picture.height));
         }
     }
     SortReadingOrder(boxes);
     return boxes;
+}
+
+std::vector<Quad> DetectText(PlanNet &detector, const cv::Mat &bgr, const DetectionParams &params) {
+    return BoxesInPicture(ProbabilityMap(detector, bgr, params.maxSideLen), bgr.size(), params);
 }
 
 void SortReadingOrder(std::vector<Quad> &boxes) {

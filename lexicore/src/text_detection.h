@@ -3,8 +3,9 @@
 
 #include <array>
 #include <opencv2/core.hpp>
-#include <opencv2/dnn.hpp>
 #include <vector>
+
+#include "plan_net.h"
 
 namespace lexicore {
 
@@ -25,9 +26,16 @@ cv::Size DetectorInputSize(cv::Size picture, int maxSideLen);
 // Line boxes of a probability map (CV_32F, values 0..1) in map pixels, before scaling.
 std::vector<Quad> BoxesFromMap(const cv::Mat &map, const DetectionParams &params);
 
+// The detector's probability map (CV_32F, values 0..1, at DetectorInputSize) of a BGR
+// picture. The map owns its pixels.
+cv::Mat ProbabilityMap(PlanNet &detector, const cv::Mat &bgr, int maxSideLen);
+
+// Line boxes of a probability map, scaled to a picture of the given size, in reading order.
+std::vector<Quad> BoxesInPicture(const cv::Mat &map, cv::Size picture,
+                                 const DetectionParams &params);
+
 // Line boxes of a BGR picture, in picture pixels, in reading order.
-std::vector<Quad> DetectText(cv::dnn::Net &detector, const cv::Mat &bgr,
-                             const DetectionParams &params);
+std::vector<Quad> DetectText(PlanNet &detector, const cv::Mat &bgr, const DetectionParams &params);
 
 // Reading order: top to bottom, and left to right within a line of boxes.
 void SortReadingOrder(std::vector<Quad> &boxes);

@@ -14,9 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const kModelFiles[] = {"ch_PP-OCRv4_det_infer.onnx",
-                                   "ch_ppocr_mobile_v2.0_cls_infer.onnx",
-                                   "ch_PP-OCRv4_rec_infer.onnx", "ppocr_keys_v1.txt"};
+// What the engine reads: the plans lowered from the models, and the character list.
+const char *const kModelFiles[] = {"ch_PP-OCRv4_det_infer.plan",
+                                   "ch_ppocr_mobile_v2.0_cls_infer.plan",
+                                   "ch_PP-OCRv4_rec_infer.plan", "ppocr_keys_v1.txt"};
 
 char *ReadWhitePicture() {
     static std::vector<unsigned char> pixels(200 * 100 * 4, 255);
@@ -41,6 +42,9 @@ fs::path ModelsWith(const std::string &name, const std::string &file, const std:
 
 TEST(NeuralOcrFailure, OcrBeforeAnyModelsAnswersNull) {
     EXPECT_EQ(ReadWhitePicture(), nullptr);
+    int lines = -1;
+    EXPECT_EQ(ocrTimings(nullptr, nullptr, nullptr, &lines), LC_FALSE);
+    EXPECT_EQ(lines, -1);
 }
 
 TEST(NeuralOcrFailure, MissingOrUnreadableModelsAreRefused) {
@@ -51,15 +55,21 @@ TEST(NeuralOcrFailure, MissingOrUnreadableModelsAreRefused) {
         {"no folder", (fs::path(::testing::TempDir()) / "no_such_models").string()},
         {"empty file name", ""},
         {"truncated detector",
-         ModelsWith("truncated", "ch_PP-OCRv4_det_infer.onnx", "\x08\x07\x12\x04onnx").string()},
+         ModelsWith("truncated", "ch_PP-OCRv4_det_infer.plan",
+                    FileBytes(fs::path(LEXICORE_TEST_MODES) / "ch_PP-OCRv4_det_infer.plan")
+                        .substr(0, 5000))
+             .string()},
         {"garbage recogniser",
-         ModelsWith("garbage", "ch_PP-OCRv4_rec_infer.onnx", std::string(4096, '\xff')).string()},
+         ModelsWith("garbage", "ch_PP-OCRv4_rec_infer.plan", std::string(4096, '\xff')).string()},
+        {"plan of another version",
+         ModelsWith("version", "ch_ppocr_mobile_v2.0_cls_infer.plan", "lexicore-plan 9 1 0 0 0 0\n")
+             .string()},
         {"empty character list", ModelsWith("nokeys", "ppocr_keys_v1.txt", "").string()},
         {"character list of the wrong length",
          ModelsWith("shortkeys", "ppocr_keys_v1.txt", "a\nb\nc\n").string()},
         {"detector in the recogniser's place",
-         ModelsWith("swapped", "ch_PP-OCRv4_rec_infer.onnx",
-                    FileBytes(fs::path(LEXICORE_TEST_MODES) / "ch_PP-OCRv4_det_infer.onnx"))
+         ModelsWith("swapped", "ch_PP-OCRv4_rec_infer.plan",
+                    FileBytes(fs::path(LEXICORE_TEST_MODES) / "ch_PP-OCRv4_det_infer.plan"))
              .string()},
     };
     for (const Case &c : cases) {
@@ -76,9 +86,17 @@ TEST(NeuralOcrFailure, EachCallDecidesWhichModelsAreLoaded) {
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "[]");
     ocFree(&text);
+    double detect = -1, classify = -1, recognise = -1;
+    int lines = -1;
+    EXPECT_EQ(ocrTimings(&detect, &classify, &recognise, &lines), LC_TRUE);
+    EXPECT_EQ(lines, 0);
+    EXPECT_GE(detect, 0.0);
+    EXPECT_GE(classify, 0.0);
+    EXPECT_GE(recognise, 0.0);
     // The models are those of the last call: a refused folder leaves none.
     EXPECT_EQ(initocr("/nonexistent/models", 4), LC_FALSE);
     EXPECT_EQ(ReadWhitePicture(), nullptr);
+    EXPECT_EQ(ocrTimings(&detect, nullptr, nullptr, nullptr), LC_FALSE);
 }
 
 }  // namespace
