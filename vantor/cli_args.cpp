@@ -42,8 +42,13 @@ bool ParseCliArgs(const std::vector<std::string> &arguments, CliRequest &request
     args = OcrArgs{};
     CollectArgs(args, defaults, "0");
     request.image.clear();
+    request.timings = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &name = arguments[i];
+        if (name == "--timings") {
+            request.timings = true;
+            continue;
+        }
         if (name.rfind("--", 0) != 0) {
             if (!request.image.empty()) {
                 error = "more than one image: " + name;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lexicore.h"
 #include "vantor/cli_args.h"
 #include "vantor/recognition_run.h"
 #include "vantor/tester_paths.h"
@@ -39,6 +40,15 @@ int RunCli(int argc, char **argv) {
         return 1;
     }
     std::printf("%s\n", text->c_str());
+    if (request.timings) {
+        double detect = 0, classify = 0, recognise = 0;
+        int lines = 0;
+        if (ocrTimings(&detect, &classify, &recognise, &lines) == LC_TRUE)
+            std::fprintf(stderr,
+                         "detection %.1f ms, classification %.1f ms, recognition %.1f ms, "
+                         "%d lines\n",
+                         detect, classify, recognise, lines);
+    }
     return 0;
 }
 

@@ -22,10 +22,11 @@ TEST(CliArgs, DefaultsAreTheDialogsAndOptionsOverrideThem) {
     EXPECT_EQ(request.args.clipratio, 2.0f);
     EXPECT_TRUE(request.args.anglevote);
     EXPECT_TRUE(request.args.directiondetect);
+    EXPECT_FALSE(request.timings);
 
     ASSERT_TRUE(ParseCliArgs(
-        {"--maxsidelen", "960", "--padding", "0", "a.png", "--boxscore", "0.5", "--boxthresh",
-         "0.25", "--clipratio", "1.5", "--anglevote", "0", "--directiondetect", "0"},
+        {"--maxsidelen", "960", "--padding", "0", "a.png", "--timings", "--boxscore", "0.5",
+         "--boxthresh", "0.25", "--clipratio", "1.5", "--anglevote", "0", "--directiondetect", "0"},
         request, error))
         << error;
     EXPECT_EQ(request.image, "a.png");
@@ -36,6 +37,7 @@ TEST(CliArgs, DefaultsAreTheDialogsAndOptionsOverrideThem) {
     EXPECT_EQ(request.args.clipratio, 1.5f);
     EXPECT_FALSE(request.args.anglevote);
     EXPECT_FALSE(request.args.directiondetect);
+    EXPECT_TRUE(request.timings);
 }
 
 TEST(CliArgs, UnusableCommandLinesAreRefused) {
