@@ -20,7 +20,9 @@ void CquillmarkDlg::OnCharHook(wxKeyEvent &event) {
     const wxWindow *focus = FindFocus();
     wxTextCtrl *labelEdit = Edit(IDC_GLYPH_LABEL);
     const bool plain = !event.ControlDown() && !event.AltDown();
-    if (key == WXK_TAB && plain && (focus == m_view || focus == labelEdit)) {
+    // Without boxes Tab moves the focus as usual.
+    if (key == WXK_TAB && plain && (focus == m_view || focus == labelEdit) &&
+        !m_view->Model().ActiveBoxes().empty()) {
         MoveGlyphSelection(!event.ShiftDown());
         return;
     }

@@ -39,6 +39,8 @@ void CquillmarkDlg::OnViewContextMenu(wxContextMenuEvent &event) {
     if (fromPointer && model.IsLabelling()) {
         model.ClientToCanvas(client.x, client.y, column, row);
         glyph = model.HitIndex(column, row);
+        // The view shows the labelling's own glyphs; anything else is no glyph of it.
+        if (glyph && !m_labelling.Glyph(*glyph)) glyph.reset();
     }
 
     wxMenu menu;

@@ -23,8 +23,9 @@ TextLabelWindow::TextLabelWindow(wxWindow *owner, Handlers handlers)
                             wxTE_MULTILINE | wxTE_DONTWRAP);
     m_text->SetFont(wxFont(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE)));
     column->Add(m_text, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
-    m_status = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxSize(360, -1),
-                                wxST_NO_AUTORESIZE);
+    // Room for an error naming a row and what the picture shows there.
+    m_status = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition,
+                                wxSize(360, 3 * GetCharHeight()), wxST_NO_AUTORESIZE);
     column->Add(m_status, 0, wxEXPAND | wxALL, 6);
     auto *buttons = new wxBoxSizer(wxHORIZONTAL);
     m_add = new wxButton(this, wxID_ANY, U8("添加到样本库"));

@@ -167,9 +167,11 @@ TEST_F(TextLabellingWindow, TypedRowsMendedAndAddedInOneGo) {
         EXPECT_EQ(driver.OnUi([&] { return std::string(window->Status().utf8_str()); }),
                   "已添加 " + std::to_string(table.size()) + " 个样本；1 个未标注的字形没有添加");
 
-        // Closing brings back the split's boxes.
+        // Escape closes the window, not the trainer's, and brings back the split's boxes.
         Activate(driver, window);
-        driver.Click(window->CloseButton());
+        driver.Key("Escape");
+        EXPECT_UI_EQ(window->IsShown(), false);
+        EXPECT_TRUE(driver.OnUi([&] { return dialog.IsShown(); }));
         EXPECT_UI_EQ(model.IsLabelling(), false);
         EXPECT_UI_EQ(model.Outlines().size(), splitBoxes);
         EXPECT_TRUE(dialog.Messages().empty());
