@@ -35,19 +35,21 @@ void CquillmarkDlg::OnViewContextMenu(wxContextMenuEvent &event) {
         fromPointer ? m_view->ScreenToClient(event.GetPosition()) : wxDefaultPosition;
     int column = 0;
     int row = 0;
-    std::optional<size_t> glyph;
+    // The labelled glyph under the pointer: the view shows the labelling's own glyphs.
+    bool onGlyph = false;
+    size_t glyph = 0;
     if (fromPointer && model.IsLabelling()) {
         model.ClientToCanvas(client.x, client.y, column, row);
-        glyph = model.HitIndex(column, row);
-        // The view shows the labelling's own glyphs; anything else is no glyph of it.
-        if (glyph && !m_labelling.Glyph(*glyph)) glyph.reset();
+        const std::optional<size_t> hit = model.HitIndex(column, row);
+        onGlyph = hit && m_labelling.Glyph(*hit) != nullptr;
+        glyph = hit.value_or(0);
     }
 
     wxMenu menu;
-    if (glyph) {
-        const imaging::GlyphExtent e = m_labelling.Glyph(*glyph)->box.Extent();
+    if (onGlyph) {
+        const imaging::GlyphExtent e = m_labelling.Glyph(glyph)->box.Extent();
         menu.Append(IDM_MERGE_RIGHT, U8("与右边合并"))
-            ->Enable(m_labelling.CanMergeWithRight(*glyph));
+            ->Enable(m_labelling.CanMergeWithRight(glyph));
         menu.Append(IDM_SPLIT_HERE, U8("在此处拆分"))->Enable(column > e.left && column <= e.right);
         menu.Append(IDM_RELABEL, U8("重新标注…"));
     } else {
@@ -59,16 +61,16 @@ void CquillmarkDlg::OnViewContextMenu(wxContextMenuEvent &event) {
             OpenTextLabelling();
             break;
         case IDM_MERGE_RIGHT:
-            if (m_labelling.MergeWithRight(*glyph)) ShowLabelling(*glyph);
+            if (m_labelling.MergeWithRight(glyph)) ShowLabelling(glyph);
             break;
         case IDM_SPLIT_HERE:
-            if (m_labelling.SplitAt(*glyph, column)) ShowLabelling(*glyph);
+            if (m_labelling.SplitAt(glyph, column)) ShowLabelling(glyph);
             break;
         case IDM_RELABEL: {
             wxString label;
-            if (AskLabel(U8(m_labelling.Glyph(*glyph)->label), label) &&
-                m_labelling.Relabel(*glyph, Utf8(label)))
-                ShowLabelling(*glyph);
+            if (AskLabel(U8(m_labelling.Glyph(glyph)->label), label) &&
+                m_labelling.Relabel(glyph, Utf8(label)))
+                ShowLabelling(glyph);
             break;
         }
         default:
