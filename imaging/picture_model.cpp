@@ -25,7 +25,14 @@ void PictureModel::SetClientSize(int width, int height) {
 
 bool PictureModel::SetImage(const unsigned char *pixels, int width, int height, int stride) {
     m_outlines.clear();
-    m_selection.reset();
+    ClearBoxSelection();
+    // Labelled glyphs belong to the picture they were cut from.
+    if (m_labelling) {
+        m_labelled.clear();
+        m_labelledBoxes.clear();
+        m_selection.reset();
+        m_selectedIndex.reset();
+    }
     m_zoom = 1;
     m_offsetX = 0;
     m_offsetY = 0;
@@ -156,19 +163,41 @@ void PictureModel::ClientToCanvas(ViewRect &area) const {
 }
 
 const GlyphBox *PictureModel::HitTest(int canvasX, int canvasY) const {
-    for (const GlyphBox &box : m_boxes)
-        if (box.Contains(canvasX, canvasY)) return &box;
-    return nullptr;
+    const std::optional<size_t> index = HitIndex(canvasX, canvasY);
+    return index ? &ActiveBoxes()[*index] : nullptr;
+}
+
+std::optional<size_t> PictureModel::HitIndex(int canvasX, int canvasY) const {
+    const std::vector<GlyphBox> &boxes = ActiveBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i].Contains(canvasX, canvasY)) return i;
+    return std::nullopt;
 }
 
 const GlyphBox *PictureModel::Click(int clientX, int clientY) {
     int px = 0;
     int py = 0;
     ClientToCanvas(clientX, clientY, px, py);
-    m_selection.reset();
-    const GlyphBox *box = HitTest(px, py);
-    if (box != nullptr) m_selection = OutlineRect{box->x, box->y, box->width, box->height};
-    return box;
+    const std::optional<size_t> index = HitIndex(px, py);
+    if (!index) {
+        m_selection.reset();
+        m_selectedIndex.reset();
+        return nullptr;
+    }
+    return Select(*index);
+}
+
+const GlyphBox *PictureModel::Select(size_t index) {
+    const std::vector<GlyphBox> &boxes = ActiveBoxes();
+    if (index >= boxes.size()) {
+        m_selection.reset();
+        m_selectedIndex.reset();
+        return nullptr;
+    }
+    const GlyphBox &box = boxes[index];
+    m_selection = OutlineRect{box.x, box.y, box.width, box.height};
+    m_selectedIndex = index;
+    return &box;
 }
 
 bool PictureModel::WheelNotch(bool leftCtrlDown, bool forward, int clientX, int clientY) {
@@ -185,18 +214,53 @@ bool PictureModel::WheelNotch(bool leftCtrlDown, bool forward, int clientX, int 
     return true;
 }
 
+void PictureModel::ClearBoxSelection() {
+    if (m_labelling) {
+        m_boxSelection.reset();
+        m_boxSelectedIndex.reset();
+    } else {
+        m_selection.reset();
+        m_selectedIndex.reset();
+    }
+}
+
 void PictureModel::ClearOutlines() {
     m_outlines.clear();
-    m_selection.reset();
+    ClearBoxSelection();
 }
 
 void PictureModel::ReplaceBoxes(std::vector<GlyphBox> boxes) {
     m_boxes = std::move(boxes);
-    m_selection.reset();
+    ClearBoxSelection();
     m_outlines.clear();
     m_outlines.reserve(m_boxes.size());
     for (const GlyphBox &box : m_boxes)
         m_outlines.push_back(OutlineRect{box.x, box.y, box.width, box.height});
+}
+
+void PictureModel::ShowLabelling(std::vector<LabelledBox> glyphs) {
+    if (!m_labelling) {
+        m_boxSelection = m_selection;
+        m_boxSelectedIndex = m_selectedIndex;
+        m_labelling = true;
+    }
+    m_labelled = std::move(glyphs);
+    m_labelledBoxes.clear();
+    m_labelledBoxes.reserve(m_labelled.size());
+    for (const LabelledBox &glyph : m_labelled) m_labelledBoxes.push_back(glyph.box);
+    m_selection.reset();
+    m_selectedIndex.reset();
+}
+
+void PictureModel::EndLabelling() {
+    if (!m_labelling) return;
+    m_labelling = false;
+    m_labelled.clear();
+    m_labelledBoxes.clear();
+    m_selection = m_boxSelection;
+    m_selectedIndex = m_boxSelectedIndex;
+    m_boxSelection.reset();
+    m_boxSelectedIndex.reset();
 }
 
 }  // namespace qm::imaging

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "imaging/glyph_box.h"
@@ -38,6 +39,16 @@ struct OutlineRect {
 // Colours of the view, 0xAARRGGBB.
 inline constexpr uint32_t kBoxOutlineColour = 0xFF90EE90;
 inline constexpr uint32_t kSelectionColour = 0xFFFF0000;
+// A text being labelled: its glyphs with a label, and those without one yet.
+inline constexpr uint32_t kLabelledColour = 0xFF00BFFF;
+inline constexpr uint32_t kUnlabelledColour = 0xFFFFA500;
+
+// A glyph of a text being labelled: its box and its label (UTF-8; empty while
+// it has none).
+struct LabelledBox {
+    GlyphBox box;
+    std::string label;
+};
 inline constexpr int kMaxZoom = 5;
 
 class PictureModel {
@@ -91,12 +102,33 @@ public:
     // a converted right or bottom of 0 becomes 1.
     void ClientToCanvas(ViewRect &area) const;
 
-    // First box of the list containing the canvas pixel, or null.
+    // First box of the boxes clicks pick (ActiveBoxes) containing the canvas
+    // pixel, or null; HitIndex gives its place in them.
     const GlyphBox *HitTest(int canvasX, int canvasY) const;
+    std::optional<size_t> HitIndex(int canvasX, int canvasY) const;
     // A left click at a client point: the selection becomes the first box
     // under it (or none). Returns that box, to be reported to the owner; the
     // pointer stays valid until the box list is replaced.
     const GlyphBox *Click(int clientX, int clientY);
+    // Selects the box at `index` of ActiveBoxes as a click on it does; null
+    // (and no selection) for an index beyond them.
+    const GlyphBox *Select(size_t index);
+    // Where the selection is in ActiveBoxes; nothing without a selection.
+    std::optional<size_t> SelectedIndex() const { return m_selectedIndex; }
+
+    // While a text is labelled its glyphs stand in for the box list: they are
+    // drawn instead of the outlines and clicks pick them. The box list, its
+    // outlines and the selection of before stay beneath and come back when the
+    // labelling ends, unless a segmentation, a load or ClearOutlines changed
+    // them meanwhile. Each call replaces the glyphs and empties the selection.
+    void ShowLabelling(std::vector<LabelledBox> glyphs);
+    void EndLabelling();
+    bool IsLabelling() const { return m_labelling; }
+    const std::vector<LabelledBox> &LabellingGlyphs() const { return m_labelled; }
+    // The boxes clicks pick: the labelled glyphs' while labelling, else the box list.
+    const std::vector<GlyphBox> &ActiveBoxes() const {
+        return m_labelling ? m_labelledBoxes : m_boxes;
+    }
 
     // One wheel notch at a client point. Only with the left Ctrl key held:
     // forward zooms in up to kMaxZoom, backward out down to 1, and the offsets
@@ -145,6 +177,8 @@ public:
 
 private:
     void ReleaseMatrix();
+    // Empties the box list's selection, which lies beneath while labelling.
+    void ClearBoxSelection();
 
     int m_clientWidth = 0;
     int m_clientHeight = 0;
@@ -160,6 +194,13 @@ private:
     std::vector<GlyphBox> m_boxes;
     std::vector<OutlineRect> m_outlines;
     std::optional<OutlineRect> m_selection;
+    std::optional<size_t> m_selectedIndex;
+    bool m_labelling = false;
+    std::vector<LabelledBox> m_labelled;
+    std::vector<GlyphBox> m_labelledBoxes;
+    // The box list's selection, kept while labelling.
+    std::optional<OutlineRect> m_boxSelection;
+    std::optional<size_t> m_boxSelectedIndex;
     int m_zoom = 1;
     int m_offsetX = 0;
     int m_offsetY = 0;

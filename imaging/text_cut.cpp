@@ -134,6 +134,7 @@ int EstimateBaseline(const std::vector<GlyphExtent> &extents, const RowText &tex
 TextCut Failure(int row, const std::vector<RowText> &rows, const std::string &what) {
     TextCut cut;
     cut.errorRow = row;
+    cut.what = what;
     if (row > 0)
         cut.error = "row " + std::to_string(row) + " \"" + rows[static_cast<size_t>(row) - 1].text +
                     "\": " + what;

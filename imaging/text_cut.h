@@ -42,6 +42,7 @@ struct CutRow {
 struct TextCut {
     std::vector<CutRow> rows;  // top to bottom; empty on failure
     std::string error;         // empty on success
+    std::string what;          // the error without the row it names, for a caller that names it
     int errorRow = 0;          // 1-based row the error is about; 0 when about the whole text
 
     bool Ok() const { return error.empty(); }

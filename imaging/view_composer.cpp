@@ -59,7 +59,13 @@ void PictureModel::ComposeView(std::vector<unsigned char> &out) const {
             dst[4 * x + 2] = src[4 * x + 2];
         }
     }
-    for (const OutlineRect &r : m_outlines) canvas.Stroke(r, kBoxOutlineColour);
+    if (m_labelling) {
+        for (const LabelledBox &glyph : m_labelled)
+            canvas.Stroke(OutlineRect{glyph.box.x, glyph.box.y, glyph.box.width, glyph.box.height},
+                          glyph.label.empty() ? kUnlabelledColour : kLabelledColour);
+    } else {
+        for (const OutlineRect &r : m_outlines) canvas.Stroke(r, kBoxOutlineColour);
+    }
     if (m_selection) canvas.Stroke(*m_selection, kSelectionColour);
 
     // Magnify by the zoom and show the client-sized part at the offsets;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qm::quillmark {
@@ -57,6 +58,19 @@ bool CliOptions::Int(const std::string &name, int fallback, int &out) const {
     if (errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX) return false;
     out = static_cast<int>(value);
     return true;
+}
+
+bool ParseViewSize(const std::string &text, int &width, int &height) {
+    int consumed = 0;
+    return std::sscanf(text.c_str(), "%dx%d%n", &width, &height, &consumed) == 2 &&
+           consumed == static_cast<int>(text.size()) && width > 0 && height > 0;
+}
+
+bool ParseRange(const std::string &text, imaging::ViewRect &range) {
+    int consumed = 0;
+    return std::sscanf(text.c_str(), "%d,%d,%d,%d%n", &range.left, &range.top, &range.right,
+                       &range.bottom, &consumed) == 4 &&
+           consumed == static_cast<int>(text.size());
 }
 
 }  // namespace qm::quillmark

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/picture_model.h"
+
 namespace qm::quillmark {
 
 // Runs a subcommand with the arguments after its name; the exit status.
@@ -22,6 +24,7 @@ const std::vector<CliCommand> &CliCommands();
 CliCommand SplitCommand();
 CliCommand TrainCommand();
 CliCommand RecognizeCommand();
+CliCommand LabelCommand();
 
 // The whole program: argv[1] names the subcommand; the exit status.
 int RunCli(int argc, char **argv);
@@ -42,5 +45,10 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> m_values;
 };
+
+// "WIDTHxHEIGHT", both greater than 0: the value of --view.
+bool ParseViewSize(const std::string &text, int &width, int &height);
+// "left,top,right,bottom": the value of --range.
+bool ParseRange(const std::string &text, imaging::ViewRect &range);
 
 }  // namespace qm::quillmark

@@ -19,7 +19,7 @@ void PrintUsage(std::FILE *out) {
 }  // namespace
 
 const std::vector<CliCommand> &CliCommands() {
-    static const std::vector<CliCommand> commands = {SplitCommand(), TrainCommand(),
+    static const std::vector<CliCommand> commands = {SplitCommand(), LabelCommand(), TrainCommand(),
                                                      RecognizeCommand()};
     return commands;
 }

@@ -22,19 +22,6 @@ int Fail(const std::string &message, int status) {
     return status;
 }
 
-bool ParseRange(const std::string &text, imaging::ViewRect &range) {
-    int consumed = 0;
-    return std::sscanf(text.c_str(), "%d,%d,%d,%d%n", &range.left, &range.top, &range.right,
-                       &range.bottom, &consumed) == 4 &&
-           consumed == static_cast<int>(text.size());
-}
-
-bool ParseSize(const std::string &text, int &width, int &height) {
-    int consumed = 0;
-    return std::sscanf(text.c_str(), "%dx%d%n", &width, &height, &consumed) == 2 &&
-           consumed == static_cast<int>(text.size()) && width > 0 && height > 0;
-}
-
 // Checks an integer option against its range; false with a message.
 bool IntOption(const CliOptions &options, const char *name, int fallback, int low, int high,
                int &out, std::string &error) {
@@ -68,7 +55,7 @@ int RunRecognize(const std::vector<std::string> &args) {
     if (options.Has("--range") && !ParseRange(options.Value("--range"), request.range))
         return Fail("--range takes left,top,right,bottom", 2);
     if (options.Has("--view") &&
-        !ParseSize(options.Value("--view"), request.viewWidth, request.viewHeight))
+        !ParseViewSize(options.Value("--view"), request.viewWidth, request.viewHeight))
         return Fail("--view takes WIDTHxHEIGHT, both greater than 0", 2);
     if (!IntOption(options, "--psm", 6, 0, 12, request.psm, error) ||
         !IntOption(options, "--oem", 3, 0, 3, request.oem, error) ||

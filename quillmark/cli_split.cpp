@@ -22,12 +22,6 @@ int Fail(const std::string &message, int status) {
     return status;
 }
 
-bool ParseSize(const std::string &text, int &width, int &height) {
-    int consumed = 0;
-    return std::sscanf(text.c_str(), "%dx%d%n", &width, &height, &consumed) == 2 &&
-           consumed == static_cast<int>(text.size()) && width > 0 && height > 0;
-}
-
 int RunSplit(const std::vector<std::string> &args) {
     CliOptions options;
     std::string error;
@@ -57,7 +51,7 @@ int RunSplit(const std::vector<std::string> &args) {
     if (!imaging::LoadPictureFile(path, picture)) return Fail("cannot read picture " + path, 1);
     int viewWidth = picture.width;
     int viewHeight = picture.height;
-    if (options.Has("--view") && !ParseSize(options.Value("--view"), viewWidth, viewHeight))
+    if (options.Has("--view") && !ParseViewSize(options.Value("--view"), viewWidth, viewHeight))
         return Fail("--view takes WIDTHxHEIGHT, both greater than 0", 2);
 
     imaging::PictureModel view;

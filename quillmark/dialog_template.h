@@ -84,6 +84,11 @@ enum TrainerControlId {
 // range of menu ids the toolkit accepts, so the menu item uses its own id.
 inline constexpr int ID_SAMPLE_DELETE = 32772;
 inline constexpr int IDM_SAMPLE_DELETE = 32000;
+// Context menu of the image view: labelling by text, and mending its cut.
+inline constexpr int IDM_TEXT_LABEL = 32001;   // "按文字标注…"
+inline constexpr int IDM_MERGE_RIGHT = 32002;  // "与右边合并"
+inline constexpr int IDM_SPLIT_HERE = 32003;   // "在此处拆分"
+inline constexpr int IDM_RELABEL = 32004;      // "重新标注…"
 // System-menu entry of the about box.
 inline constexpr int IDM_ABOUTBOX = 16;
 

@@ -30,6 +30,11 @@ void ParseSampleFile(const std::string &text, SampleTable &table) {
     }
 }
 
+bool IsSampleFileText(const std::string &text) {
+    Json::Value root;
+    return base::ParseJsonText(text, root) && (root.isArray() || root.isNull());
+}
+
 std::string SampleFileText(const SampleTable &table) {
     Json::Value root(Json::arrayValue);
     if (table.empty()) root = Json::Value(Json::nullValue);

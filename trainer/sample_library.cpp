@@ -42,6 +42,34 @@ SampleLibrary::AddResult SampleLibrary::Add(const std::string &glyphText,
     return result;
 }
 
+SampleLibrary::BatchResult SampleLibrary::AddAll(const std::vector<SampleRow> &samples) {
+    BatchResult result;
+    if (m_path.empty()) {
+        result.noPath = true;
+        return result;
+    }
+    for (const SampleRow &sample : samples) {
+        if (sample.glyphText.empty() || sample.label.empty()) continue;
+        const auto found = m_samples.find(sample.glyphText);
+        if (found == m_samples.end()) {
+            m_rows.insert(m_rows.begin(), {sample.label, sample.glyphText});
+            m_samples.emplace(sample.glyphText, sample.label);
+            ++result.added;
+            continue;
+        }
+        ++(found->second == sample.label ? result.unchanged : result.relabelled);
+        found->second = sample.label;
+        for (SampleRow &row : m_rows) {
+            if (row.glyphText == sample.glyphText) {
+                row.label = sample.label;
+                break;
+            }
+        }
+    }
+    result.written = WriteSampleFile(m_path, m_samples);
+    return result;
+}
+
 bool SampleLibrary::DeleteRow(size_t row) {
     if (row >= m_rows.size()) return false;
     m_samples.erase(m_rows[row].glyphText);

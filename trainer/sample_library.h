@@ -18,6 +18,11 @@ using SampleTable = std::map<std::string, std::string>;
 // kind holds no samples. A later "desc" replaces an earlier one's label.
 void ParseSampleFile(const std::string &text, SampleTable &table);
 
+// Whether a text is a sample file this program could have written: JSON
+// whose root is an array or null (an empty library). A tool that adds to a
+// file refuses any other, so as not to replace what it cannot read.
+bool IsSampleFileText(const std::string &text);
+
 // The sample file text: styled JSON array of objects, ascending glyph text,
 // "desc" before "name"; "null\n" for an empty table.
 std::string SampleFileText(const SampleTable &table);
@@ -71,6 +76,19 @@ public:
 
     // Stores glyph text -> label, checks in the order of the results above.
     AddResult Add(const std::string &glyphText, const std::string &label);
+
+    // Several samples stored as Add stores them one after the other (new
+    // rows at the top in the order given, a known glyph text relabelled in
+    // its first row), with one rewrite of the file at the end. Samples with an
+    // empty glyph text or label are skipped. Without a path nothing changes.
+    struct BatchResult {
+        bool noPath = false;
+        int added = 0;
+        int relabelled = 0;  // were in the library with another label
+        int unchanged = 0;   // were in the library with this label
+        bool written = false;
+    };
+    BatchResult AddAll(const std::vector<SampleRow> &samples);
 
     // Removes the row at `row` and its table entry; rewrites the file when a
     // path is set. False for a row that does not exist.

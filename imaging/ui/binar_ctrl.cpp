@@ -2,10 +2,24 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 
 #include <algorithm>
 
+#include "imaging/ui/wx_text.h"
+
 namespace qm::imaging {
+
+namespace {
+
+// Labels over the glyphs of a text being labelled: small, light on dark, so
+// they read over ink and background alike.
+const wxColour kLabelText(0xFF, 0xFF, 0x00);
+const wxColour kMissingLabelText(0xFF, 0xA5, 0x00);
+const wxColour kLabelBack(0x20, 0x20, 0x20);
+constexpr int kLabelPixels = 11;
+
+}  // namespace
 
 wxDEFINE_EVENT(WM_GLYPHBOX_SELECTED, GlyphBoxEvent);
 
@@ -65,6 +79,49 @@ int CBinarCtrl::SplitByRegions() {
     return result;
 }
 
+bool CBinarCtrl::SelectBox(size_t index) {
+    const GlyphBox *box = m_model.Select(index);
+    Refresh(false);
+    if (!box) return false;
+    NotifySelected(box);
+    return true;
+}
+
+void CBinarCtrl::ShowLabelling(std::vector<LabelledBox> glyphs) {
+    m_model.ShowLabelling(std::move(glyphs));
+    Refresh(false);
+}
+
+void CBinarCtrl::EndLabelling() {
+    m_model.EndLabelling();
+    Refresh(false);
+}
+
+void CBinarCtrl::NotifySelected(const GlyphBox *box) {
+    wxWindow *owner = wxGetTopLevelParent(this);
+    GlyphBoxEvent message(WM_GLYPHBOX_SELECTED, box);
+    if (owner) owner->GetEventHandler()->ProcessEvent(message);
+}
+
+void CBinarCtrl::DrawLabels(wxDC &dc) const {
+    if (!m_model.IsLabelling()) return;
+    dc.SetFont(wxFont(wxFontInfo(wxSize(0, kLabelPixels)).Bold()));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    dc.SetTextBackground(kLabelBack);
+    const int zoom = m_model.Zoom();
+    for (const LabelledBox &glyph : m_model.LabellingGlyphs()) {
+        const bool missing = glyph.label.empty();
+        const wxString text = missing ? wxString("?") : U8(glyph.label);
+        const wxSize size = dc.GetTextExtent(text);
+        const int left = glyph.box.x * zoom - m_model.OffsetX();
+        const int top = glyph.box.y * zoom - m_model.OffsetY();
+        // Above the box where the view has room, else just inside its top.
+        const int y = top - size.y >= 0 ? top - size.y : top + 1;
+        dc.SetTextForeground(missing ? kMissingLabelText : kLabelText);
+        dc.DrawText(text, left, y);
+    }
+}
+
 void CBinarCtrl::OnPaint(wxPaintEvent &) {
     wxPaintDC dc(this);
     const int w = m_model.ClientWidth();
@@ -79,7 +136,12 @@ void CBinarCtrl::OnPaint(wxPaintEvent &) {
         rgb[3 * i + 1] = bgrx[4 * i + 1];
         rgb[3 * i + 2] = bgrx[4 * i];
     }
-    dc.DrawBitmap(wxBitmap(image), 0, 0);
+    wxBitmap bitmap(image);
+    if (m_model.IsLabelling()) {
+        wxMemoryDC memory(bitmap);
+        DrawLabels(memory);
+    }
+    dc.DrawBitmap(bitmap, 0, 0);
 }
 
 void CBinarCtrl::OnSize(wxSizeEvent &event) {
@@ -94,10 +156,7 @@ void CBinarCtrl::OnLeftDown(wxMouseEvent &event) {
     const GlyphBox *box = m_model.Click(event.GetX(), event.GetY());
     Refresh(false);
     Update();
-    if (!box) return;
-    wxWindow *owner = wxGetTopLevelParent(this);
-    GlyphBoxEvent message(WM_GLYPHBOX_SELECTED, box);
-    if (owner) owner->GetEventHandler()->ProcessEvent(message);
+    if (box) NotifySelected(box);
 }
 
 void CBinarCtrl::OnMotion(wxMouseEvent &event) {

@@ -2,6 +2,7 @@
 // outlines, selection, magnification) and feeds it clicks and Ctrl+wheel.
 #pragma once
 
+#include <wx/dc.h>
 #include <wx/event.h>
 #include <wx/image.h>
 #include <wx/window.h>
@@ -33,6 +34,14 @@ public:
     int SplitByProjection(int rowGap, int colGap);
     int SplitByRegions();
 
+    // Selects a box of those clicks pick as a click on it does, the owner
+    // told of it; false for an index beyond them.
+    bool SelectBox(size_t index);
+    // The glyphs of a text being labelled, drawn with their labels in place
+    // of the outlines until EndLabelling (PictureModel::ShowLabelling).
+    void ShowLabelling(std::vector<LabelledBox> glyphs);
+    void EndLabelling();
+
     PictureModel &Model() { return m_model; }
     const PictureModel &Model() const { return m_model; }
 
@@ -42,6 +51,8 @@ private:
     void OnLeftDown(wxMouseEvent &event);
     void OnMotion(wxMouseEvent &event);
     void OnWheel(wxMouseEvent &event);
+    void DrawLabels(wxDC &dc) const;
+    void NotifySelected(const GlyphBox *box);
 
     PictureModel m_model;
     std::vector<unsigned char> m_composed;

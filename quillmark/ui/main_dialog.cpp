@@ -12,6 +12,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 #include <wx/valtext.h>
 
 #include <cstdlib>
@@ -51,13 +52,7 @@ CquillmarkDlg::CquillmarkDlg(wxWindow *parent)
       m_link([this](std::function<void()> call) { CallAfter(std::move(call)); }) {
     SetFont(wxFont(wxFontInfo(kDialogFontPoints)));
     SetClientSize(ConvertDialogToPixels(wxSize(kDialogWidthDu, kDialogHeightDu)));
-    // Escape closes the dialog as a dialog's cancel does.
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent &event) {
-        if (event.GetKeyCode() == WXK_ESCAPE)
-            Close();
-        else
-            event.Skip();
-    });
+    Bind(wxEVT_CHAR_HOOK, &CquillmarkDlg::OnCharHook, this);
     CreateControls();
 
     // Initialisation, in the order the settings and lists depend on.
@@ -76,6 +71,7 @@ CquillmarkDlg::CquillmarkDlg(wxWindow *parent)
     Bind(imaging::WM_CAPTURE_BITMAP, &CquillmarkDlg::OnCaptureBitmap, this);
     Bind(imaging::WM_RANGE_SELECTED, &CquillmarkDlg::OnRangeSelected, this);
     BindTestArea();
+    BindTextLabelling();
     BindTrainingEvents();
 }
 
@@ -264,11 +260,19 @@ void CquillmarkDlg::ShowMessage(const wxString &text) {
     wxMessageBox(text, wxTheApp ? wxTheApp->GetAppName() : wxString(), wxOK, this);
 }
 
+bool CquillmarkDlg::AskLabel(const wxString &current, wxString &label) {
+    wxTextEntryDialog dialog(this, U8("这个字形的文字："), U8("重新标注"), current);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    label = dialog.GetValue();
+    return true;
+}
+
 void CquillmarkDlg::BinarizeView() {
     const int threshold = Slider(IDC_SLIDER_THRESH)->GetValue();
     const int maximum = Slider(IDC_SLIDER_MAX)->GetValue();
     const int index = Choice(IDC_BINARY_TYPE)->GetSelection();
     m_view->Binarize(threshold, maximum, m_threshTypes[imaging::ValidThreshIndex(index)]);
+    RefreshLabelling();
 }
 
 void CquillmarkDlg::ShowPicture(const wxImage &image) {
@@ -371,6 +375,10 @@ void CquillmarkDlg::LoadSampleLibrary() {
     if (path.empty()) return;
     m_library.SetPath(Narrow(path));
     if (!m_library.Load()) return;
+    ShowLibraryRows();
+}
+
+void CquillmarkDlg::ShowLibraryRows() {
     m_list->DeleteAllItems();
     long index = 0;
     for (const trainer::SampleRow &row : m_library.Rows()) {
@@ -400,6 +408,10 @@ void CquillmarkDlg::ShowPreviewPixels(const trainer::PreviewPixels &pixels) {
 }
 
 void CquillmarkDlg::OnAddSample() {
+    AddCurrentSample();
+}
+
+bool CquillmarkDlg::AddCurrentSample() {
     // The file path may have changed since the last load through its button only.
     m_library.SetPath(Narrow(Edit(IDC_SAMPLE_PATH)->GetValue()));
     const wxString label = Edit(IDC_GLYPH_LABEL)->GetValue();
@@ -407,12 +419,12 @@ void CquillmarkDlg::OnAddSample() {
     const trainer::SampleLibrary::AddResult result = m_library.Add(glyph, Narrow(label));
     if (const char *message = trainer::SampleLibrary::MessageFor(result)) {
         ShowMessage(U8(message));
-        return;
+        return false;
     }
     if (result == trainer::SampleLibrary::AddResult::kAdded) {
         m_list->InsertItem(0, label);
         m_list->SetItem(0, 1, m_strGlyphText);
-        return;
+        return true;
     }
     for (long row = 0; row < m_list->GetItemCount(); ++row) {
         if (m_list->GetItemText(row, 1) == m_strGlyphText) {
@@ -420,6 +432,7 @@ void CquillmarkDlg::OnAddSample() {
             break;
         }
     }
+    return true;
 }
 
 int CquillmarkDlg::SelectedRow() const {
@@ -477,6 +490,7 @@ void CquillmarkDlg::OnRangeSelected(imaging::CaptureEvent &event) {
     m_view->Model().ClientToCanvas(area);
     m_rcTestRange = {area.left, area.top, area.right, area.bottom};
     Edit(IDC_TEST_RANGE)->ChangeValue(U8(RangeText(m_rcTestRange)));
+    RefreshLabelling();
 }
 
 void CquillmarkDlg::OnAbout() {

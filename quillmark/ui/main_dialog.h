@@ -11,10 +11,12 @@
 
 #include "base/dialog_link.h"
 #include "imaging/pixel_rect.h"
+#include "quillmark/text_labelling.h"
 #include "testing/test_job.h"
 #include "trainer/sample_library.h"
 
 class wxChoice;
+class wxContextMenuEvent;
 class wxGauge;
 class wxListCtrl;
 class wxListEvent;
@@ -38,6 +40,7 @@ class TrainEventLink;
 namespace qm::quillmark {
 
 struct ControlSpec;
+class TextLabelWindow;
 
 class CquillmarkDlg : public wxDialog {
 public:
@@ -52,6 +55,10 @@ public:
     const trainer::SampleLibrary &Library() const { return m_library; }
     const wxString &GlyphText() const { return m_strGlyphText; }
     const imaging::PixelRect &TestRange() const { return m_rcTestRange; }
+    // The window "按文字标注" once opened (it is kept hidden between uses),
+    // and the text it labels.
+    TextLabelWindow *LabelWindow() const { return m_labelWindow; }
+    const TextLabelling &Labelling() const { return m_labelling; }
 
     // Threshold-type code of each entry of the method list.
     int m_threshTypes[8];
@@ -62,6 +69,8 @@ protected:
     virtual wxString AskSavePath(const wxString &wildcard);
     // A message box with OK and the program's name as caption.
     virtual void ShowMessage(const wxString &text);
+    // The new label of a glyph being labelled by text; false when cancelled.
+    virtual bool AskLabel(const wxString &current, wxString &label);
 
     // Where the full training and test runs start once their checks passed.
     virtual void StartTrainingJob();
@@ -96,7 +105,22 @@ protected:
     void OnTrainDone(wxThreadEvent &event);
     void OnToolOutput(wxThreadEvent &event);
 
+    // Labelling by text: the view's context menu, the window and its cut.
+    void OnViewContextMenu(wxContextMenuEvent &event);
+    void OpenTextLabelling();
+    void RefreshLabelling();
+    void ShowLabelling(std::optional<size_t> select = std::nullopt);
+    void OnLabelAdd();
+    void OnLabelClosed();
+
+    // Keys of the glyph-by-glyph road: Tab and Shift+Tab walk the boxes,
+    // Enter in the label edit adds and walks on.
+    void OnCharHook(wxKeyEvent &event);
+    bool MoveGlyphSelection(bool forward);
+    bool AddCurrentSample();
+
     void LoadSampleLibrary();
+    void ShowLibraryRows();
     void ShowPicture(const wxImage &image);
     void BinarizeView();
     int SelectedRow() const;
@@ -106,6 +130,7 @@ protected:
 private:
     void CreateControls();
     void BindTestArea();
+    void BindTextLabelling();
     wxWindow *CreateControl(const ControlSpec &spec);
     void InitialiseFromSettings();
     void SaveSettings();
@@ -126,6 +151,9 @@ private:
     imaging::PixelRect m_rcTestRange;
     std::optional<testing::TestJob>
         m_lastTest;  // settings of the latest test, none before the first
+    TextLabelWindow *m_labelWindow = nullptr;
+    TextLabelling m_labelling;
+    bool m_inputShared = false;  // this dialog let go of its modal input for that window
 
     // Carries the workers' messages to this window; detached first thing when
     // the dialog goes, so a test or job still running reaches no dead window.

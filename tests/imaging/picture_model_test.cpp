@@ -300,4 +300,55 @@ TEST(PictureModel, ComposedViewDrawsOutlinesSelectionAndZoom) {
     EXPECT_EQ(Shown(out, 8, 6, 1), 0x000000u);
 }
 
+TEST(PictureModel, LabelledGlyphsStandInForTheBoxesUntilTheLabellingEnds) {
+    PictureModel view;
+    view.SetClientSize(24, 8);
+    const auto box = [](int x, const char *text) {
+        GlyphBox b;
+        b.x = x, b.y = 0, b.width = 4, b.height = 5, b.text = text;
+        return b;
+    };
+    view.ReplaceBoxes({box(0, "split")});
+    view.Click(1, 1);
+    view.ShowLabelling({{box(8, "first"), "x"}, {box(16, "second"), ""}});
+    EXPECT_TRUE(view.IsLabelling());
+    EXPECT_FALSE(view.Selection());
+    EXPECT_EQ(view.HitTest(1, 1), nullptr);  // the split's box lies beneath
+    const GlyphBox *hit = view.Click(17, 1);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->text, "second");
+    EXPECT_EQ(view.SelectedIndex(), 1u);
+    EXPECT_EQ(view.Select(0)->text, "first");
+    EXPECT_EQ(view.Select(2), nullptr);
+    EXPECT_FALSE(view.Selection());
+
+    std::vector<unsigned char> out;
+    view.ComposeView(out);
+    EXPECT_EQ(Shown(out, 24, 0, 2), 0x000000u);   // the split's outline is hidden
+    EXPECT_EQ(Shown(out, 24, 8, 2), 0x00BFFFu);   // a glyph with a label
+    EXPECT_EQ(Shown(out, 24, 16, 2), 0xFFA500u);  // one without
+
+    // Ending brings back the outlines and the selection of before.
+    view.EndLabelling();
+    EXPECT_EQ(view.HitTest(9, 1), nullptr);
+    ASSERT_TRUE(view.Selection());
+    EXPECT_EQ(view.Selection()->x, 0);
+    EXPECT_EQ(view.SelectedIndex(), 0u);
+    view.ComposeView(out);
+    EXPECT_EQ(Shown(out, 24, 0, 2), 0xFF0000u);
+
+    // A split meanwhile replaces what comes back; a new picture empties the
+    // labelled glyphs, which were cut from the old one.
+    view.ShowLabelling({{box(8, "first"), "x"}});
+    view.ReplaceBoxes({box(4, "new split"), box(12, "more")});
+    EXPECT_EQ(view.ActiveBoxes().size(), 1u);
+    const std::vector<unsigned char> pixels = Plain(24, 8, 0, 0, 0);
+    view.SetImage(pixels.data(), 24, 8, 24 * 4);
+    EXPECT_TRUE(view.IsLabelling());
+    EXPECT_TRUE(view.ActiveBoxes().empty());
+    view.EndLabelling();
+    EXPECT_EQ(view.ActiveBoxes().size(), 2u);
+    EXPECT_FALSE(view.Selection());
+}
+
 }  // namespace

@@ -97,6 +97,51 @@ TEST_F(SampleFile, LibraryAddRelabelDeleteAndReload) {
     EXPECT_EQ(FileCount(), 1u);
 }
 
+// Adding several samples at once leaves the library as adding them one
+// after the other does, rows and file alike.
+TEST_F(SampleFile, BatchAddEqualsOneAddAfterTheOther) {
+    const std::vector<SampleRow> batch = {
+        {"a", "01$1$0.0.1$1"}, {"b", "35$1$0.0.4$3"},  // new
+        {"x", "07$1$0.0.3$3"},                         // known, new label
+        {"c", "03$1$0.0.2$1"},                         // known, same label
+        {"", "0f$1$0.0.4$2"},  {"d", ""},              // skipped
+        {"e", "01$1$0.0.1$1"},                         // added above, relabelled
+    };
+    const auto start = [this](const std::string &name) {
+        SampleLibrary library;
+        library.SetPath(PathOf(name));
+        library.Add("07$1$0.0.3$3", "b");
+        library.Add("03$1$0.0.2$1", "c");
+        return library;
+    };
+    SampleLibrary oneByOne = start("one_by_one.txt");
+    for (const SampleRow &sample : batch) oneByOne.Add(sample.glyphText, sample.label);
+    SampleLibrary atOnce = start("at_once.txt");
+    const SampleLibrary::BatchResult result = atOnce.AddAll(batch);
+    EXPECT_EQ(result.added, 2);
+    EXPECT_EQ(result.relabelled, 2);
+    EXPECT_EQ(result.unchanged, 1);
+    EXPECT_TRUE(result.written);
+    ASSERT_EQ(atOnce.Rows().size(), oneByOne.Rows().size());
+    for (size_t i = 0; i < atOnce.Rows().size(); ++i) {
+        EXPECT_EQ(atOnce.Rows()[i].label, oneByOne.Rows()[i].label) << i;
+        EXPECT_EQ(atOnce.Rows()[i].glyphText, oneByOne.Rows()[i].glyphText) << i;
+    }
+    EXPECT_EQ(Read(PathOf("at_once.txt")), Read(PathOf("one_by_one.txt")));
+
+    SampleLibrary noPath;
+    EXPECT_TRUE(noPath.AddAll(batch).noPath);
+    EXPECT_TRUE(noPath.Samples().empty());
+}
+
+TEST_F(SampleFile, OnlyArraysAndNullAreSampleFiles) {
+    EXPECT_TRUE(IsSampleFileText("null\n"));
+    EXPECT_TRUE(IsSampleFileText("[]"));
+    EXPECT_TRUE(IsSampleFileText(SampleFileText({{"01$1$0.0.1$1", "a"}})));
+    for (const char *text : {"", "not json", "{\"desc\": \"a\"}", "\"text\"", "[1,"})
+        EXPECT_FALSE(IsSampleFileText(text)) << text;
+}
+
 TEST_F(SampleFile, NewFileNameKeepsTheLoadedSamples) {
     const std::string first = PathOf("first.txt");
     Write(first, SampleFileText({{"01$1$0.0.1$1", "a"}, {"03$1$0.0.2$1", "b"}}));

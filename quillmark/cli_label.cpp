@@ -1,0 +1,181 @@
+// quillmark-cli label: cut a picture by the text it shows, one line per text
+// row, and add every glyph with its character to a sample file.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "imaging/picture_file.h"
+#include "imaging/picture_model.h"
+#include "imaging/threshold_types.h"
+#include "quillmark/cli_command.h"
+#include "quillmark/text_labelling.h"
+#include "trainer/sample_library.h"
+
+namespace qm::quillmark {
+
+namespace {
+
+const char kUsage[] =
+    "--image FILE --text FILE --samples FILE [--view WxH] [--range l,t,r,b] "
+    "[--method N --threshold N --max N]";
+
+// Exit statuses besides 0.
+constexpr int kUnreadable = 1;
+constexpr int kCommandLine = 2;
+constexpr int kNoMatch = 3;
+
+int Fail(const std::string &message, int status) {
+    std::fprintf(stderr, "quillmark-cli label: %s\n", message.c_str());
+    return status;
+}
+
+// The whole file; false when it cannot be opened or read.
+bool ReadFile(const std::string &path, std::string &bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return false;
+    bytes = text.str();
+    return true;
+}
+
+std::string RangeText(const imaging::ViewRect &r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+}
+
+struct Request {
+    std::string image;
+    std::string text;
+    std::string samples;
+    int viewWidth = 0;  // 0: the picture's own size
+    int viewHeight = 0;
+    imaging::ViewRect range;
+    int method = imaging::kDefaultThreshIndex;
+    int threshold = 150;
+    int maximum = 255;
+};
+
+// The command line into `request`; an empty result when it is right.
+std::string ParseRequest(const std::vector<std::string> &args, Request &request) {
+    CliOptions options;
+    std::string error;
+    if (!options.Parse(args,
+                       {"--image", "--text", "--samples", "--view", "--range", "--method",
+                        "--threshold", "--max"},
+                       {}, error))
+        return error;
+    request.image = options.Value("--image");
+    request.text = options.Value("--text");
+    request.samples = options.Value("--samples");
+    if (request.image.empty() || request.text.empty() || request.samples.empty())
+        return "--image FILE, --text FILE and --samples FILE are required";
+    if (options.Has("--view") &&
+        !ParseViewSize(options.Value("--view"), request.viewWidth, request.viewHeight))
+        return "--view takes WIDTHxHEIGHT, both greater than 0";
+    if (options.Has("--range")) {
+        imaging::ViewRect &r = request.range;
+        if (!ParseRange(options.Value("--range"), r) ||
+            (!r.IsZero() && (r.left < 0 || r.top < 0 || r.Width() <= 0 || r.Height() <= 0)))
+            return "--range takes left,top,right,bottom with left < right and top < bottom";
+    }
+    if (!options.Int("--method", imaging::kDefaultThreshIndex, request.method) ||
+        request.method < 0 || request.method >= imaging::kThreshTypeCount)
+        return "--method takes a method index from 0 to 7";
+    if (!options.Int("--threshold", 150, request.threshold) || request.threshold < 0 ||
+        request.threshold > 255 || !options.Int("--max", 255, request.maximum) ||
+        request.maximum < 0 || request.maximum > 255)
+        return "--threshold and --max take integers from 0 to 255";
+    return std::string();
+}
+
+// The sample file as it is now: missing (a new one) or one this program can
+// add to; anything else is left alone.
+std::string CheckSampleFile(const std::string &path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) return std::string();
+    std::string bytes;
+    if (error || !ReadFile(path, bytes)) return "cannot read sample file " + path;
+    if (!bytes.empty() && !trainer::IsSampleFileText(bytes))
+        return "sample file " + path + " is not a sample library (a JSON array)";
+    return std::string();
+}
+
+std::string ConflictText(const TextLabelling &labelling, const TextLabelling::Conflict &conflict) {
+    const std::vector<TextLabelling::Row> &rows = labelling.Rows();
+    const auto rowText = [&](int row) { return rows[static_cast<size_t>(row) - 1].text; };
+    return "row " + std::to_string(conflict.secondRow) + " \"" + rowText(conflict.secondRow) +
+           "\": \"" + conflict.secondLabel + "\" has the same pixels as \"" + conflict.firstLabel +
+           "\" in row " + std::to_string(conflict.firstRow) + " \"" + rowText(conflict.firstRow) +
+           "\"; one drawing can have one label only";
+}
+
+int RunLabel(const std::vector<std::string> &args) {
+    Request request;
+    const std::string usageError = ParseRequest(args, request);
+    if (!usageError.empty()) return Fail(usageError, kCommandLine);
+
+    imaging::PicturePixels picture;
+    if (!imaging::LoadPictureFile(request.image, picture))
+        return Fail("cannot read picture " + request.image, kUnreadable);
+    std::string text;
+    if (!ReadFile(request.text, text)) return Fail("cannot read text " + request.text, kUnreadable);
+    const std::string sampleError = CheckSampleFile(request.samples);
+    if (!sampleError.empty()) return Fail(sampleError, kUnreadable);
+
+    imaging::PictureModel view;
+    view.SetClientSize(request.viewWidth > 0 ? request.viewWidth : picture.width,
+                       request.viewHeight > 0 ? request.viewHeight : picture.height);
+    if (!view.SetImage(picture.bgrx.data(), picture.width, picture.height, picture.Stride()))
+        return Fail("out of memory for the picture", kUnreadable);
+    view.Binarize(request.threshold, request.maximum, imaging::kThreshTypes[request.method]);
+    const int shownWidth = std::min(view.SourceWidth(), view.ImageWidth());
+    const int shownHeight = std::min(view.SourceHeight(), view.ImageHeight());
+    if (!request.range.IsZero() &&
+        (request.range.left >= shownWidth || request.range.top >= shownHeight))
+        return Fail("--range " + RangeText(request.range) + " lies outside the picture, " +
+                        std::to_string(shownWidth) + "x" + std::to_string(shownHeight) +
+                        " in the view",
+                    kCommandLine);
+
+    TextLabelling labelling;
+    labelling.Cut(view, request.range, text);
+    switch (labelling.GetState()) {
+        case TextLabelling::State::kNoPicture:
+            return Fail("the picture is empty", kUnreadable);
+        case TextLabelling::State::kTextError:
+            return Fail("text " + request.text + ": " + labelling.Error(), kUnreadable);
+        case TextLabelling::State::kNoText:
+        case TextLabelling::State::kCutError:
+            return Fail(labelling.Error(), kNoMatch);
+        case TextLabelling::State::kCut:
+            break;
+    }
+    const TextLabelling::Samples samples = labelling.SamplesToAdd();
+    if (samples.conflict) return Fail(ConflictText(labelling, *samples.conflict), kNoMatch);
+
+    trainer::SampleLibrary library;
+    library.SetPath(request.samples);
+    library.Load();
+    const trainer::SampleLibrary::BatchResult added = library.AddAll(samples.rows);
+    if (!added.written) return Fail("cannot write sample file " + request.samples, kUnreadable);
+
+    for (const TextLabelling::Row &row : labelling.Rows())
+        std::printf("%d %zu %s\n", row.cut.index + 1, row.cut.glyphs.size(), row.text.c_str());
+    std::fprintf(stderr, "quillmark-cli label: %d added, %d relabelled, %d already there\n",
+                 added.added, added.relabelled, added.unchanged);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+CliCommand LabelCommand() {
+    return {"label", kUsage, RunLabel};
+}
+
+}  // namespace qm::quillmark

@@ -1,0 +1,252 @@
+#include "quillmark/text_labelling.h"
+
+#include <algorithm>
+#include <map>
+
+#include "base/text_convert.h"
+#include "imaging/row_text.h"
+
+namespace qm::quillmark {
+
+namespace {
+
+const char kNoPictureError[] = "there is no picture";
+const char kEmptyRangeError[] = "the range holds no picture";
+
+bool SameInk(const imaging::InkMask &a, const imaging::InkMask &b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+           a.bytes == b.bytes;
+}
+
+bool SameBand(const imaging::CutRow &a, const imaging::CutRow &b) {
+    return a.top == b.top && a.bottom == b.bottom;
+}
+
+// The label's characters, each with its combining marks; the label itself
+// when it does not read as such.
+std::vector<std::string> Characters(const std::string &label) {
+    const imaging::RowTextParse parse = imaging::ParseRowText(label);
+    std::vector<std::string> characters;
+    if (parse.Ok() && parse.rows.size() == 1)
+        for (const imaging::RowGlyph &glyph : parse.rows[0].glyphs)
+            characters.push_back(glyph.label);
+    if (characters.empty()) characters.push_back(label);
+    return characters;
+}
+
+void Renumber(imaging::CutRow &row, int index) {
+    row.index = index;
+    for (imaging::CutGlyph &glyph : row.glyphs) glyph.place.row = index;
+}
+
+}  // namespace
+
+void TextLabelling::Cut(const imaging::PictureModel &view, imaging::ViewRect range,
+                        const std::string &text) {
+    m_rows.clear();
+    m_error.clear();
+    m_errorRow = 0;
+    m_errorWhat.clear();
+    m_errorText.clear();
+
+    std::optional<imaging::InkMask> ink = imaging::ViewInk(view, range);
+    if (!m_ink || !ink || !SameInk(*m_ink, *ink)) m_mended.clear();
+    m_ink = std::move(ink);
+    if (!m_ink) {
+        m_state = State::kNoPicture;
+        m_error = view.HasBinarised() ? kEmptyRangeError : kNoPictureError;
+        return;
+    }
+    const imaging::RowTextParse parse = imaging::ParseRowText(text);
+    if (!parse.Ok()) {
+        m_state = State::kTextError;
+        m_error = parse.error;
+        return;
+    }
+    if (parse.rows.empty()) {
+        m_state = State::kNoText;
+        m_error = "the text has no rows";
+        return;
+    }
+    imaging::TextCut cut = imaging::CutByText(*m_ink, parse.rows);
+    if (!cut.Ok()) {
+        m_state = State::kCutError;
+        m_error = cut.error;
+        m_errorRow = cut.errorRow;
+        m_errorWhat = cut.what;
+        if (cut.errorRow > 0) m_errorText = parse.rows[static_cast<size_t>(cut.errorRow) - 1].text;
+        return;
+    }
+    m_state = State::kCut;
+    for (size_t r = 0; r < cut.rows.size(); ++r) {
+        Row row{std::move(cut.rows[r]), parse.rows[r].text, false};
+        for (const Row &mended : m_mended) {
+            if (mended.text == row.text && SameBand(mended.cut, row.cut)) {
+                row = mended;
+                Renumber(row.cut, static_cast<int>(r));
+                break;
+            }
+        }
+        m_rows.push_back(std::move(row));
+    }
+    // A row typed anew has given up its mending.
+    m_mended.clear();
+    for (const Row &row : m_rows)
+        if (row.mended) m_mended.push_back(row);
+}
+
+std::vector<imaging::LabelledBox> TextLabelling::Glyphs() const {
+    std::vector<imaging::LabelledBox> glyphs;
+    for (const Row &row : m_rows)
+        for (const imaging::CutGlyph &glyph : row.cut.glyphs)
+            glyphs.push_back({glyph.box, glyph.label});
+    return glyphs;
+}
+
+size_t TextLabelling::GlyphCount() const {
+    size_t count = 0;
+    for (const Row &row : m_rows) count += row.cut.glyphs.size();
+    return count;
+}
+
+std::optional<TextLabelling::Place> TextLabelling::PlaceOf(size_t index) const {
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const size_t n = m_rows[r].cut.glyphs.size();
+        if (index < n) return Place{r, index};
+        index -= n;
+    }
+    return std::nullopt;
+}
+
+const imaging::CutGlyph *TextLabelling::Glyph(size_t index) const {
+    const std::optional<Place> place = PlaceOf(index);
+    return place ? &m_rows[place->row].cut.glyphs[place->glyph] : nullptr;
+}
+
+void TextLabelling::Mended(size_t row) {
+    m_rows[row].mended = true;
+    m_mended.erase(
+        std::remove_if(m_mended.begin(), m_mended.end(),
+                       [&](const Row &kept) { return SameBand(kept.cut, m_rows[row].cut); }),
+        m_mended.end());
+    m_mended.push_back(m_rows[row]);
+}
+
+bool TextLabelling::CanMergeWithRight(size_t index) const {
+    const std::optional<Place> place = PlaceOf(index);
+    return place && place->glyph + 1 < m_rows[place->row].cut.glyphs.size();
+}
+
+bool TextLabelling::MergeWithRight(size_t index) {
+    if (!CanMergeWithRight(index) || !m_ink) return false;
+    const Place place = *PlaceOf(index);
+    imaging::CutRow &row = m_rows[place.row].cut;
+    std::vector<imaging::CutGlyph> &glyphs = row.glyphs;
+    std::optional<imaging::CutGlyph> merged =
+        imaging::MergeGlyphs(*m_ink, row, glyphs[place.glyph], glyphs[place.glyph + 1]);
+    if (!merged) return false;
+    glyphs[place.glyph] = std::move(*merged);
+    glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(place.glyph) + 1);
+    Mended(place.row);
+    return true;
+}
+
+bool TextLabelling::SplitAt(size_t index, int column) {
+    const std::optional<Place> place = PlaceOf(index);
+    if (!place || !m_ink) return false;
+    imaging::CutRow &row = m_rows[place->row].cut;
+    std::vector<imaging::CutGlyph> &glyphs = row.glyphs;
+    const imaging::CutGlyph &glyph = glyphs[place->glyph];
+    const imaging::GlyphExtent e = glyph.box.Extent();
+    if (column <= e.left || column > e.right) return false;
+    std::optional<std::pair<imaging::CutGlyph, imaging::CutGlyph>> parts =
+        imaging::SplitGlyph(*m_ink, row, glyph, column);
+    if (!parts) return false;
+    const std::vector<std::string> characters = Characters(glyph.label);
+    if (characters.size() >= 2) {
+        parts->first.label = characters.front();
+        parts->second.label.clear();
+        for (size_t k = 1; k < characters.size(); ++k) parts->second.label += characters[k];
+    }
+    glyphs[place->glyph] = std::move(parts->first);
+    glyphs.insert(glyphs.begin() + static_cast<std::ptrdiff_t>(place->glyph) + 1,
+                  std::move(parts->second));
+    Mended(place->row);
+    return true;
+}
+
+bool TextLabelling::Relabel(size_t index, const std::string &label) {
+    const std::optional<Place> place = PlaceOf(index);
+    if (!place) return false;
+    m_rows[place->row].cut.glyphs[place->glyph].label = label;
+    Mended(place->row);
+    return true;
+}
+
+TextLabelling::Samples TextLabelling::SamplesToAdd() const {
+    Samples samples;
+    struct Seen {
+        std::string label;
+        int row;
+    };
+    std::map<std::string, Seen> seen;
+    for (const Row &row : m_rows) {
+        for (const imaging::CutGlyph &glyph : row.cut.glyphs) {
+            if (glyph.label.empty()) {
+                ++samples.unlabelled;
+                continue;
+            }
+            const int rowNumber = row.cut.index + 1;
+            const auto found = seen.find(glyph.box.text);
+            if (found == seen.end()) {
+                seen.emplace(glyph.box.text, Seen{glyph.label, rowNumber});
+                samples.rows.push_back({base::Utf8ToAnsi(glyph.label), glyph.box.text});
+                continue;
+            }
+            if (found->second.label != glyph.label && !samples.conflict)
+                samples.conflict =
+                    Conflict{found->second.row, found->second.label, rowNumber, glyph.label};
+        }
+    }
+    return samples;
+}
+
+std::string TextLabelling::Status() const {
+    switch (m_state) {
+        case State::kNoPicture:
+            return m_error == kNoPictureError ? "请先加载一张图片" : "选择的范围内没有图片";
+        case State::kNoText:
+            return "每行输入图中的一行文字，从上到下";
+        case State::kTextError:
+            return "文字有误：" + m_error;
+        case State::kCutError:
+            if (m_errorRow > 0)
+                return "第 " + std::to_string(m_errorRow) + " 行“" + m_errorText + "”：" +
+                       m_errorWhat;
+            return "无法按文字分割：" + m_errorWhat;
+        case State::kCut:
+            break;
+    }
+    const Samples samples = SamplesToAdd();
+    std::string status =
+        std::to_string(m_rows.size()) + " 行，" + std::to_string(GlyphCount()) + " 个字形";
+    if (samples.unlabelled > 0)
+        status += "，" + std::to_string(samples.unlabelled) + " 个未标注（不会添加）";
+    if (const std::optional<Conflict> &c = samples.conflict)
+        status += "；第 " + std::to_string(c->firstRow) + " 行的“" + c->firstLabel + "”与第 " +
+                  std::to_string(c->secondRow) + " 行的“" + c->secondLabel +
+                  "”字形相同，标注却不同";
+    return status;
+}
+
+std::string AddedStatus(const trainer::SampleLibrary::BatchResult &result, int unlabelled) {
+    if (result.noPath) return "请先设置样本要保存的位置";
+    std::string status = "已添加 " + std::to_string(result.added) + " 个样本";
+    if (result.relabelled > 0) status += "，" + std::to_string(result.relabelled) + " 个改了标注";
+    if (result.unchanged > 0) status += "，" + std::to_string(result.unchanged) + " 个已在样本库中";
+    if (unlabelled > 0) status += "；" + std::to_string(unlabelled) + " 个未标注的字形没有添加";
+    if (!result.written) status += "；样本文件写入失败";
+    return status;
+}
+
+}  // namespace qm::quillmark

@@ -1,0 +1,239 @@
+// Labelling in the trainer's window with real input: a screen by its text
+// through the view's context menu, and the keys of the glyph-by-glyph road.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "imaging/screen_grab.h"
+#include "imaging/ui/binar_ctrl.h"
+#include "quillmark/dialog_template.h"
+#include "quillmark/ui/text_label_window.h"
+#include "tests/gui/trainer_dialog_harness.h"
+
+using namespace qm::imaging;
+using namespace qm::quillmark;
+
+namespace fs = std::filesystem;
+
+#define EXPECT_UI_EQ(expr, expected) \
+    EXPECT_EQ(driver.Poll([&] { return expr; }, expected), expected)
+#define ASSERT_UI_EQ(expr, expected) \
+    ASSERT_EQ(driver.Poll([&] { return expr; }, expected), expected)
+
+namespace {
+
+std::string ReadFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Labels(const PictureModel &model) {
+    std::string out;
+    for (const LabelledBox &glyph : model.LabellingGlyphs())
+        out += (glyph.label.empty() ? std::string("?") : glyph.label) + " ";
+    return out;
+}
+
+class TextLabellingWindow : public DialogFolderTest {
+protected:
+    void Run(const std::function<void(AnsweredDialog &, GuiDriver &)> &body) {
+        RunModal(new AnsweredDialog(), body);
+    }
+
+    // Right-clicks the view at a client point and picks the menu's n-th entry.
+    static void ViewMenu(AnsweredDialog &dialog, GuiDriver &driver, wxPoint at, int entry) {
+        driver.ClickAt(driver.ScreenPoint(dialog.View(), at.x, at.y), 3);
+        std::string keys;
+        for (int i = 0; i < entry; ++i) keys += "Down ";
+        driver.Key(keys + "Return");
+    }
+
+    // What a window manager does on a click into a window: bring it to the
+    // top and give it the keyboard. The test's X server runs none.
+    static void Activate(GuiDriver &driver, wxTopLevelWindow *window) {
+        driver.OnUi([window] {
+            window->Raise();
+            return 0;
+        });
+        driver.Settle();
+    }
+
+    // Client point in the middle of labelled glyph `index`.
+    static wxPoint GlyphPoint(AnsweredDialog &dialog, GuiDriver &driver, size_t index) {
+        return driver.OnUi([&] {
+            const GlyphBox &box = dialog.View()->Model().LabellingGlyphs().at(index).box;
+            return wxPoint(box.x + box.width / 2, box.y + box.height / 2);
+        });
+    }
+
+    const fs::path screen =
+        fs::path(QM_GUIDED_FIXTURES) / "unifont_terminal.png";  // 190 x 70, dark on light
+};
+
+TEST_F(TextLabellingWindow, TypedRowsMendedAndAddedInOneGo) {
+    Run([this](AnsweredDialog &dialog, GuiDriver &driver) {
+        const fs::path samples = folder / "samples.txt";
+        Choose(dialog, driver, IDC_SET_SAMPLE_FILE, samples);
+        Choose(dialog, driver, IDC_OPEN_PICTURE, screen);
+        driver.Click(dialog.Control(IDC_SPLIT_PROJECTION));
+        const PictureModel &model = dialog.View()->Model();
+        const size_t splitBoxes = driver.OnUi([&] { return model.Boxes().size(); });
+        ASSERT_GT(splitBoxes, 0u);
+
+        ViewMenu(dialog, driver, wxPoint(300, 120), 1);  // "按文字标注…"
+        ASSERT_UI_EQ(dialog.LabelWindow() != nullptr && dialog.LabelWindow()->IsShown(), true);
+        TextLabelWindow *window = dialog.LabelWindow();
+        Activate(driver, window);
+        driver.Click(window->TextEntry());
+        driver.Type("user@host:~$ ls -l");
+        driver.Key("Return");
+        EXPECT_UI_EQ(std::string(window->Status().utf8_str()).rfind("无法按文字分割", 0), 0u);
+        driver.Type("total 8 = 1+7");
+        driver.Key("Return");
+        driver.Type("drwx 2 root i18n");
+        ASSERT_UI_EQ(dialog.Labelling().IsCut(), true);
+        EXPECT_UI_EQ(window->Status(), wxString::FromUTF8("3 行，39 个字形"));
+        const std::string typed =
+            "u s e r @ h o s t : ~ $ l s - l t o t a l 8 = 1 + 7 "
+            "d r w x 2 r o o t i 1 8 n ";
+        EXPECT_UI_EQ(Labels(model), typed);
+        EXPECT_TRUE(driver.OnUi([&] { return model.IsLabelling(); }));
+
+        // The label is drawn over the view: yellow above or inside the first box.
+        const GlyphBox first = driver.OnUi([&] { return model.LabellingGlyphs()[0].box; });
+        const wxPoint corner = driver.ScreenPoint(dialog.View(), first.x, first.y);
+        RgbImage shot;
+        ASSERT_TRUE(GrabScreen(shot));
+        int yellow = 0;
+        for (int y = std::max(corner.y - 14, 0); y < corner.y + first.height; ++y)
+            for (int x = corner.x; x < std::min(corner.x + first.width + 6, shot.width); ++x) {
+                const unsigned char *p =
+                    shot.rgb.data() + (static_cast<size_t>(y) * shot.width + x) * 3;
+                yellow += p[0] > 200 && p[1] > 200 && p[2] < 100;
+            }
+        EXPECT_GT(yellow, 3);
+
+        // A wrong cut made and mended: "s" and "e" as one, parted again where
+        // the "e" began; then the "e" relabelled through its dialog.
+        const int eLeft = driver.OnUi([&] { return model.LabellingGlyphs()[2].box.x + 1; });
+        ViewMenu(dialog, driver, GlyphPoint(dialog, driver, 1), 1);  // "与右边合并"
+        ASSERT_UI_EQ(dialog.Labelling().GlyphCount(), 38u);
+        EXPECT_UI_EQ(Labels(model).substr(0, 9), std::string("u se r @ "));
+        ViewMenu(dialog, driver, wxPoint(eLeft, GlyphPoint(dialog, driver, 1).y), 2);
+        ASSERT_UI_EQ(dialog.Labelling().GlyphCount(), 39u);
+        EXPECT_UI_EQ(Labels(model), typed);
+
+        // "在此处拆分" through the middle of the "u": its right part has no label.
+        ViewMenu(dialog, driver, GlyphPoint(dialog, driver, 0), 2);
+        ASSERT_UI_EQ(dialog.Labelling().GlyphCount(), 40u);
+        EXPECT_UI_EQ(Labels(model).substr(0, 6), std::string("u ? s "));
+        EXPECT_NE(std::string(window->Status().utf8_str()).find("1 个未标注"), std::string::npos);
+
+        ViewMenu(dialog, driver, GlyphPoint(dialog, driver, 3), 3);  // "重新标注…" on "e"
+        const wxPoint entry = driver.Poll(
+            [&] {
+                for (wxWindow *top : wxTopLevelWindows)
+                    if (auto *ask = dynamic_cast<wxTextEntryDialog *>(top))
+                        if (ask->IsShown()) return ask->GetScreenRect().GetPosition();
+                return wxDefaultPosition;
+            },
+            wxPoint(-2, -2));
+        ASSERT_NE(entry, wxDefaultPosition);
+        driver.MoveTo(entry + wxPoint(20, 20));
+        driver.Key("ctrl+a");
+        driver.Type("E");
+        driver.Key("Return");
+        EXPECT_UI_EQ(Labels(model).substr(0, 10), std::string("u ? s E r "));
+
+        // One press adds every labelled glyph; the glyph without label is left out.
+        Activate(driver, window);
+        driver.Click(window->AddButton());
+        const TextLabelling::Samples expected =
+            driver.OnUi([&] { return dialog.Labelling().SamplesToAdd(); });
+        qm::trainer::SampleTable table;
+        for (const qm::trainer::SampleRow &row : expected.rows) table[row.glyphText] = row.label;
+        ASSERT_UI_EQ(dialog.Rows(), static_cast<long>(table.size()));
+        EXPECT_EQ(ReadFile(samples), qm::trainer::SampleFileText(table));
+        EXPECT_EQ(table[driver.OnUi([&] { return dialog.Labelling().Glyph(3)->box.text; })], "E");
+        EXPECT_EQ(driver.OnUi([&] { return std::string(window->Status().utf8_str()); }),
+                  "已添加 " + std::to_string(table.size()) + " 个样本；1 个未标注的字形没有添加");
+
+        // Escape closes the window, not the trainer's, and brings back the split's boxes.
+        Activate(driver, window);
+        driver.Key("Escape");
+        EXPECT_UI_EQ(window->IsShown(), false);
+        EXPECT_TRUE(driver.OnUi([&] { return dialog.IsShown(); }));
+        EXPECT_UI_EQ(model.IsLabelling(), false);
+        EXPECT_UI_EQ(model.Outlines().size(), splitBoxes);
+        EXPECT_TRUE(dialog.Messages().empty());
+    });
+}
+
+// A dark picture with three light blocks, as the split with gap 1 finds them.
+wxImage Blocks() {
+    wxImage image(120, 60, true);
+    const wxRect blocks[] = {{10, 10, 8, 20}, {30, 12, 12, 16}, {60, 10, 6, 6}};
+    for (const wxRect &b : blocks)
+        for (int y = b.y; y < b.y + b.height; ++y)
+            for (int x = b.x; x < b.x + b.width; ++x) image.SetRGB(x, y, 255, 255, 255);
+    return image;
+}
+
+TEST_F(TextLabellingWindow, TabWalksTheBoxesAndEnterAddsAndWalksOn) {
+    const fs::path picture = folder / "blocks.png";
+    Blocks().SaveFile(picture.string(), wxBITMAP_TYPE_PNG);
+    Run([&](AnsweredDialog &dialog, GuiDriver &driver) {
+        const fs::path samples = folder / "samples.txt";
+        Choose(dialog, driver, IDC_SET_SAMPLE_FILE, samples);
+        Choose(dialog, driver, IDC_OPEN_PICTURE, picture);
+        driver.Click(dialog.Control(IDC_SPLIT_PROJECTION));
+        const PictureModel &model = dialog.View()->Model();
+        ASSERT_UI_EQ(model.Boxes().size(), 3u);
+        const auto boxText = [&](size_t i) {
+            return driver.OnUi([&] { return wxString(model.Boxes()[i].text); });
+        };
+
+        driver.ClickAt(driver.ScreenPoint(dialog.View(), 12, 12));
+        driver.Click(dialog.Control(IDC_GLYPH_LABEL));
+        driver.Type("A");
+        driver.Key("Return");
+        EXPECT_UI_EQ(dialog.Rows(), 1);
+        EXPECT_UI_EQ(model.SelectedIndex(), std::optional<size_t>(1));
+        EXPECT_UI_EQ(dialog.GlyphText(), boxText(1));
+        driver.Type("B");
+        driver.Key("Return");
+        EXPECT_UI_EQ(dialog.Rows(), 2);
+        EXPECT_UI_EQ(dialog.GlyphText(), boxText(2));
+        EXPECT_UI_EQ(dialog.Text(IDC_GLYPH_LABEL), wxString());
+
+        // Back to the "B": its label comes with it, selected, so a key replaces it.
+        driver.Key("shift+Tab");
+        EXPECT_UI_EQ(model.SelectedIndex(), std::optional<size_t>(1));
+        EXPECT_UI_EQ(dialog.Text(IDC_GLYPH_LABEL), "B");
+        driver.Type("C");
+        driver.Key("Tab");
+        EXPECT_UI_EQ(model.SelectedIndex(), std::optional<size_t>(2));
+        driver.Key("Tab");  // the last box: the selection stays
+        EXPECT_UI_EQ(model.SelectedIndex(), std::optional<size_t>(2));
+        driver.Key("shift+Tab shift+Tab");
+        EXPECT_UI_EQ(dialog.GlyphText(), boxText(0));
+        EXPECT_UI_EQ(dialog.Text(IDC_GLYPH_LABEL), "A");
+        driver.Key("Tab Return");  // "C" was never added: the box keeps "B"
+        EXPECT_UI_EQ(dialog.Rows(), 2);
+        const std::string file = ReadFile(samples);
+        EXPECT_NE(file.find("\"name\" : \"A\""), std::string::npos);
+        EXPECT_NE(file.find("\"name\" : \"B\""), std::string::npos);
+        EXPECT_TRUE(dialog.Messages().empty());
+    });
+}
+
+}  // namespace

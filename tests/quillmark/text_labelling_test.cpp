@@ -1,0 +1,183 @@
+// Labelling a view by its text without a window: the cut, its mending and
+// the samples it gives.
+#include "quillmark/text_labelling.h"
+
+#include <gtest/gtest.h>
+
+#include "imaging/glyph_text.h"
+#include "tests/imaging/glyph_font.h"
+
+using namespace qm::quillmark;
+
+namespace {
+
+// The glyph font's page for `rows` loaded into a view of its size.
+glyph_font::Page Load(PictureModel &view, const std::vector<std::string> &rows) {
+    const glyph_font::Page page = glyph_font::Set(rows);
+    LoadBinarised(view, TextMask(page.art));
+    return page;
+}
+
+std::string Labels(const TextLabelling &labelling) {
+    std::string out;
+    for (const LabelledBox &glyph : labelling.Glyphs())
+        out += (glyph.label.empty() ? std::string("?") : glyph.label) + " ";
+    return out;
+}
+
+bool SameExtent(const GlyphExtent &a, const GlyphExtent &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The glyph text of an extent of the page, made the plain way.
+std::string TextOf(const glyph_font::Page &page, const GlyphExtent &e) {
+    const TextMask mask(page.art);
+    return MakeGlyphText(mask.bytes.data(), mask.width, e.left, e.top, e.right, e.bottom);
+}
+
+TEST(TextLabelling, MergeThenSplitMovesABoundaryAndDealsTheLabels) {
+    PictureModel view;
+    const glyph_font::Page page = Load(view, {"HAV", "%10"});
+    TextLabelling labelling;
+    labelling.Cut(view, ViewRect{}, "HAV\n%10\n");
+    ASSERT_TRUE(labelling.IsCut()) << labelling.Error();
+    ASSERT_EQ(labelling.GlyphCount(), 6u);
+    EXPECT_EQ(labelling.Status(), "2 行，6 个字形");
+
+    EXPECT_FALSE(labelling.CanMergeWithRight(2));  // the last glyph of its row
+    ASSERT_TRUE(labelling.MergeWithRight(0));
+    EXPECT_EQ(Labels(labelling), "HA V % 1 0 ");
+    const GlyphExtent merged = labelling.Glyph(0)->box.Extent();
+    EXPECT_TRUE(SameExtent(merged, {page.truth[0].left, page.truth[0].top, page.truth[1].right,
+                                    page.truth[1].bottom}));
+    EXPECT_EQ(labelling.Glyph(0)->box.text, TextOf(page, merged));
+
+    // Parting before the "A" gives both glyphs back, each with its character.
+    ASSERT_TRUE(labelling.SplitAt(0, page.truth[1].left));
+    EXPECT_EQ(Labels(labelling), "H A V % 1 0 ");
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_TRUE(SameExtent(labelling.Glyph(k)->box.Extent(), page.truth[k])) << k;
+        EXPECT_EQ(labelling.Glyph(k)->box.text, TextOf(page, page.truth[k]));
+    }
+    EXPECT_TRUE(labelling.Rows()[0].mended);
+    EXPECT_FALSE(labelling.Rows()[1].mended);
+}
+
+TEST(TextLabelling, UnlabelledPartsAreNotAddedUntilRelabelled) {
+    PictureModel view;
+    const glyph_font::Page page = Load(view, {"HAV"});
+    TextLabelling labelling;
+    labelling.Cut(view, ViewRect{}, "HAV");
+    ASSERT_TRUE(labelling.IsCut()) << labelling.Error();
+
+    // Columns that hold no ink of the glyph on one side cannot part it.
+    EXPECT_FALSE(labelling.SplitAt(0, page.truth[0].left));
+    EXPECT_FALSE(labelling.SplitAt(0, page.truth[0].right + 1));
+    EXPECT_FALSE(labelling.SplitAt(9, page.truth[0].left + 2));
+    // "H" parted through its bar: the right part has no label yet.
+    ASSERT_TRUE(labelling.SplitAt(0, page.truth[0].left + 2));
+    EXPECT_EQ(Labels(labelling), "H ? A V ");
+    TextLabelling::Samples samples = labelling.SamplesToAdd();
+    EXPECT_EQ(samples.rows.size(), 3u);
+    EXPECT_EQ(samples.unlabelled, 1);
+    EXPECT_EQ(labelling.Status(), "1 行，4 个字形，1 个未标注（不会添加）");
+
+    ASSERT_TRUE(labelling.Relabel(1, "h"));
+    samples = labelling.SamplesToAdd();
+    ASSERT_EQ(samples.rows.size(), 4u);
+    EXPECT_EQ(samples.unlabelled, 0);
+    EXPECT_EQ(samples.rows[1].label, "h");
+    EXPECT_EQ(samples.rows[1].glyphText, labelling.Glyph(1)->box.text);
+    // An empty label takes the glyph out again.
+    ASSERT_TRUE(labelling.Relabel(1, ""));
+    EXPECT_EQ(labelling.SamplesToAdd().unlabelled, 1);
+    EXPECT_FALSE(labelling.Relabel(4, "x"));
+}
+
+TEST(TextLabelling, OneDrawingIsOneSampleAndCannotHaveTwoLabels) {
+    PictureModel view;
+    Load(view, {"1 1 0"});
+    TextLabelling labelling;
+    labelling.Cut(view, ViewRect{}, "1 1 0");
+    ASSERT_TRUE(labelling.IsCut()) << labelling.Error();
+    TextLabelling::Samples samples = labelling.SamplesToAdd();
+    ASSERT_EQ(samples.rows.size(), 2u);  // both "1" are the same pixels
+    EXPECT_FALSE(samples.conflict);
+
+    ASSERT_TRUE(labelling.Relabel(1, "l"));
+    samples = labelling.SamplesToAdd();
+    ASSERT_TRUE(samples.conflict);
+    EXPECT_EQ(samples.conflict->firstLabel, "1");
+    EXPECT_EQ(samples.conflict->secondLabel, "l");
+    EXPECT_NE(labelling.Status().find("字形相同，标注却不同"), std::string::npos);
+}
+
+TEST(TextLabelling, MendingOutlivesRetypingUntilItsRowOrThePictureChanges) {
+    PictureModel view;
+    Load(view, {"HAV", "%10"});
+    TextLabelling labelling;
+    labelling.Cut(view, ViewRect{}, "HAV\n%10");
+    ASSERT_TRUE(labelling.MergeWithRight(3));  // "%1" in the second row
+    const std::string mended = "H A V %1 0 ";
+    ASSERT_EQ(Labels(labelling), mended);
+
+    // The other row half typed, then typed again: the mending comes back.
+    labelling.Cut(view, ViewRect{}, "HA\n%10");
+    EXPECT_EQ(labelling.GetState(), TextLabelling::State::kCutError);
+    EXPECT_EQ(labelling.Status().rfind("第 1 行“HA”：", 0), 0u) << labelling.Status();
+    EXPECT_TRUE(labelling.Glyphs().empty());
+    labelling.Cut(view, ViewRect{}, "HAV\n%10\n\n");
+    EXPECT_EQ(Labels(labelling), mended);
+    EXPECT_TRUE(labelling.Rows()[1].mended);
+
+    // The mended row retyped is cut anew.
+    labelling.Cut(view, ViewRect{}, "HAV\n%1 0");
+    EXPECT_EQ(Labels(labelling), "H A V % 1 0 ");
+    labelling.Cut(view, ViewRect{}, "HAV\n%10");
+    EXPECT_EQ(Labels(labelling), "H A V % 1 0 ");
+
+    // So is every row on another picture, though its rows stand where they stood.
+    ASSERT_TRUE(labelling.MergeWithRight(3));
+    Load(view, {"HAV", "%01"});
+    labelling.Cut(view, ViewRect{}, "HAV\n%10");
+    EXPECT_EQ(Labels(labelling), "H A V % 1 0 ");
+}
+
+TEST(TextLabelling, SaysWhyThereIsNoCut) {
+    struct Case {
+        const char *text;
+        bool picture;
+        ViewRect range;
+        TextLabelling::State state;
+        const char *status;  // how the status line starts
+    };
+    const Case cases[] = {
+        {"HAV", false, {}, TextLabelling::State::kNoPicture, "请先加载一张图片"},
+        {"HAV",
+         true,
+         {200, 200, 300, 300},
+         TextLabelling::State::kNoPicture,
+         "选择的范围内没有图片"},
+        {" \n\n", true, {}, TextLabelling::State::kNoText, "每行输入"},
+        {"H\x01V", true, {}, TextLabelling::State::kTextError, "文字有误：line 1"},
+        {"H\nA\nV\nH\nA\nV\nH\nA\nV",
+         true,
+         {},
+         TextLabelling::State::kCutError,
+         "无法按文字分割：the text has 9 rows"},
+        {"HA", true, {}, TextLabelling::State::kCutError, "第 1 行“HA”："},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        PictureModel view;
+        if (c.picture) Load(view, {"HAV"});
+        TextLabelling labelling;
+        labelling.Cut(view, c.range, c.text);
+        EXPECT_EQ(labelling.GetState(), c.state);
+        EXPECT_EQ(labelling.Status().rfind(c.status, 0), 0u) << labelling.Status();
+        EXPECT_TRUE(labelling.Glyphs().empty());
+        EXPECT_TRUE(labelling.SamplesToAdd().rows.empty());
+    }
+}
+
+}  // namespace
