@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,10 +26,17 @@ bool WriteAll(int fd, const std::string &bytes) {
     return true;
 }
 
+// A process that exists, even one we may not signal, still runs.
+bool ProcessRuns(unsigned long pid) {
+    if (pid == static_cast<unsigned long>(::getpid())) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
 }  // namespace
 
 bool ReplaceFileContents(const std::string &path, const std::string &bytes) {
     if (path.empty()) return false;
+    RemoveStaleTempFiles(path, ProcessRuns);
     static std::atomic<unsigned> serial{0};
     const std::string temp =
         path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));

@@ -13,13 +13,21 @@ namespace qm::base {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 bool ParseJsonText(const std::string &text, Json::Value &root) {
+    std::string error;
+    return ParseJsonText(text, root, error);
+}
+
+bool ParseJsonText(const std::string &text, Json::Value &root, std::string &error) {
     // The reader throws instead of reporting an error for nesting deeper than
     // its stack limit (1000); such a file is as unreadable as a syntax error.
     try {
         Json::Reader reader;
-        return reader.parse(text, root);
-    } catch (const std::exception &) {
+        if (reader.parse(text, root)) return true;
+        error = reader.getFormattedErrorMessages();
+        return false;
+    } catch (const std::exception &exception) {
         root = Json::Value();
+        error = exception.what();
         return false;
     }
 }

@@ -161,7 +161,9 @@ int RunLabel(const std::vector<std::string> &args) {
 
     trainer::SampleLibrary library;
     library.SetPath(request.samples);
-    library.Load();
+    if (library.Load())  // a new file is no fault
+        for (const std::string &message : library.LoadMessages())
+            std::fprintf(stderr, "quillmark-cli label: %s\n", message.c_str());
     const trainer::SampleLibrary::BatchResult added = library.AddAll(samples.rows);
     if (!added.written) return Fail("cannot write sample file " + request.samples, kUnreadable);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quillmark/cli_command.h"
+#include "testing/language_file_check.h"
 #include "testing/recognize_picture.h"
 #include "trainer/app_paths.h"
 
@@ -82,6 +83,8 @@ int RunRecognize(const std::vector<std::string> &args) {
             break;
         case testing::RecognizeStatus::NoText:
             return Fail("the engine recognised nothing", 1);
+        case testing::RecognizeStatus::NotLoaded:
+            return Fail(testing::NotLoadedMessage(request.dictPath, request.oem), 1);
         case testing::RecognizeStatus::NoDictionary:
             return Fail("--dict FILE.traineddata is required", 2);
         case testing::RecognizeStatus::UnreadablePicture:

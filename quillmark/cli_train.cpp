@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "base/text_convert.h"
-#include "base/whole_file.h"
 #include "quillmark/cli_command.h"
+#include "quillmark/dialog_logic.h"
 #include "trainer/app_paths.h"
 #include "trainer/config_file.h"
+#include "trainer/sample_file_report.h"
 #include "trainer/sample_library.h"
 #include "training/tool_runner.h"
 #include "training/train_job.h"
@@ -79,11 +80,13 @@ int RunTrain(const std::vector<std::string> &args) {
 
     // Before start-up makes the program folder the current one.
     std::error_code ec;
-    const std::string samplesPath =
-        std::filesystem::absolute(options.Value("--samples"), ec).string();
-    const std::string outPath = std::filesystem::absolute(options.Value("--out"), ec).string();
+    const std::string outPath =
+        std::filesystem::absolute(DictPathWithExtension(options.Value("--out")), ec).string();
     auto job = std::make_unique<training::TrainJob>();
-    trainer::ParseSampleFile(base::ReadWholeFile(samplesPath), job->samples);
+    const trainer::SampleFileReport report =
+        trainer::ReadSampleFile(options.Value("--samples"), job->samples);
+    for (const std::string &message : trainer::SampleFileMessages(options.Value("--samples"), report))
+        std::fprintf(stderr, "quillmark-cli train: %s\n", message.c_str());
     if (job->samples.empty()) return Fail("no samples in " + options.Value("--samples"), 1);
 
     trainer::InitEnvironment();

@@ -1,5 +1,7 @@
 #include "testing/language_name.h"
 
+#include <cstring>
+
 namespace qm::testing {
 
 std::string FileNameOf(const std::string &path) {
@@ -9,9 +11,14 @@ std::string FileNameOf(const std::string &path) {
 
 std::string LanguageFromDictPath(const std::string &dictPath) {
     const std::string name = FileNameOf(dictPath);
-    const size_t dot = name.find('.');
-    if (dot == std::string::npos || dot == 0) return name;
-    return name.substr(0, dot);
+    const size_t suffix = std::strlen(kLanguageFileSuffix);
+    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kLanguageFileSuffix) != 0)
+        return name;
+    return name.substr(0, name.size() - suffix);
+}
+
+std::string LanguageFileName(const std::string &language) {
+    return language + kLanguageFileSuffix;
 }
 
 }  // namespace qm::testing

@@ -8,16 +8,11 @@
 #include "testing/snippet.h"
 #include "testing/test_run.h"
 #include "testing/test_start.h"
+#include "trainer/app_paths.h"
 
 namespace qm::testing {
 
 namespace {
-
-class KeepingSink : public OcrResultSink {
-public:
-    void SendOcrResult(std::unique_ptr<std::string> text) override { result = std::move(text); }
-    std::unique_ptr<std::string> result;
-};
 
 TestControls ControlsOf(const RecognizeRequest &request) {
     TestControls controls;
@@ -32,7 +27,7 @@ TestControls ControlsOf(const RecognizeRequest &request) {
 
 }  // namespace
 
-RecognizeStatus RecognizePicture(const RecognizeRequest &request, std::string &text) {
+RecognizeStatus PreparePictureJob(const RecognizeRequest &request, std::unique_ptr<TestJob> &job) {
     if (request.dictPath.empty()) return RecognizeStatus::NoDictionary;
     imaging::PicturePixels picture;
     if (!imaging::LoadPictureFile(request.imagePath, picture))
@@ -43,10 +38,8 @@ RecognizeStatus RecognizePicture(const RecognizeRequest &request, std::string &t
     view.SetImage(picture.bgrx.data(), picture.width, picture.height, picture.Stride());
     view.Binarize(request.threshold, request.maximum, imaging::ThreshTypeForIndex(request.method));
 
-    auto sink = std::make_shared<KeepingSink>();
-    std::unique_ptr<TestJob> job;
     std::optional<TestJob> lastTest;
-    switch (PrepareTestJob(ControlsOf(request), request.range, view, sink, job, lastTest)) {
+    switch (PrepareTestJob(ControlsOf(request), request.range, view, nullptr, job, lastTest)) {
         case TestStart::NoDictionary:
             return RecognizeStatus::NoDictionary;
         case TestStart::NoPicture:
@@ -54,9 +47,17 @@ RecognizeStatus RecognizePicture(const RecognizeRequest &request, std::string &t
         case TestStart::Ready:
             break;
     }
-    RunTestJob(std::move(job));
-    if (!sink->result) return RecognizeStatus::NoText;
-    text = std::move(*sink->result);
+    return RecognizeStatus::Text;
+}
+
+RecognizeStatus RecognizePicture(const RecognizeRequest &request, std::string &text) {
+    std::unique_ptr<TestJob> job;
+    const RecognizeStatus prepared = PreparePictureJob(request, job);
+    if (prepared != RecognizeStatus::Text) return prepared;
+    TestOutcome outcome = RecognizeWithCopy(*job, trainer::g_tessdataDir);
+    if (!outcome.loaded) return RecognizeStatus::NotLoaded;
+    if (!outcome.text) return RecognizeStatus::NoText;
+    text = std::move(*outcome.text);
     return RecognizeStatus::Text;
 }
 

@@ -2,10 +2,12 @@
 // binarised as the image view does and recognised as the test button does.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "imaging/picture_model.h"
 #include "imaging/threshold_types.h"
+#include "testing/test_job.h"
 
 namespace qm::testing {
 
@@ -25,7 +27,12 @@ struct RecognizeRequest {
     std::string whitelist;
 };
 
-enum class RecognizeStatus { Text, NoText, NoDictionary, UnreadablePicture, NoPicture };
+// NotLoaded: the engine did not load the font library (NotLoadedMessage says why).
+enum class RecognizeStatus { Text, NoText, NoDictionary, UnreadablePicture, NoPicture, NotLoaded };
+
+// The test job of the request's picture, binarised as the view does, without
+// a receiver; Text when it is ready, else the reason why not.
+RecognizeStatus PreparePictureJob(const RecognizeRequest &request, std::unique_ptr<TestJob> &job);
 
 // Runs one test on the calling thread (g_tessdataDir must be set); `text` is
 // the engine's answer when the status is Text.

@@ -34,9 +34,10 @@ bool IsSeparateCopy(const fs::path &dict, const fs::path &copy, const std::strin
 }
 
 std::unique_ptr<std::string> Recognize(const TestJob &job, const OcrEngine &engine,
-                                       const std::string &language) {
-    LcOcr *handle = engine.createOcr(base::WideToAnsi(trainer::g_tessdataDir).c_str(),
-                                     language.c_str(), job.psm, job.oem);
+                                       const std::string &dataFolder, const std::string &language,
+                                       bool &loaded) {
+    LcOcr *handle = engine.createOcr(dataFolder.c_str(), language.c_str(), job.psm, job.oem);
+    loaded = handle != nullptr;
     if (handle == nullptr) return nullptr;
     if (!job.whitelist.empty())
         engine.setOcrVariable(handle, "tessedit_char_whitelist",
@@ -58,22 +59,32 @@ std::unique_ptr<std::string> Recognize(const TestJob &job, const OcrEngine &engi
 
 }  // namespace
 
-void RunTestJob(std::unique_ptr<TestJob> job, const OcrEngine &engine) {
-    const std::string fileName = FileNameOf(job->dictPath);
-    const fs::path copy = NarrowPath(trainer::g_tessdataDir + base::platform::kPathSeparator +
-                                     base::AnsiToWide(fileName));
-    const fs::path dict = NarrowPath(base::AnsiToWide(job->dictPath));
+TestOutcome RecognizeWithCopy(const TestJob &job, const std::wstring &dataFolder,
+                              const OcrEngine &engine) {
+    // The copy is named after the language, so that a name with dots or
+    // without the suffix is found under the language it is loaded as.
+    const std::string language = LanguageFromDictPath(job.dictPath);
+    const std::string fileName = FileNameOf(job.dictPath).empty() ? std::string()
+                                                                  : LanguageFileName(language);
+    const fs::path copy =
+        NarrowPath(dataFolder + base::platform::kPathSeparator + base::AnsiToWide(fileName));
+    const fs::path dict = NarrowPath(base::AnsiToWide(job.dictPath));
     const bool ownCopy = IsSeparateCopy(dict, copy, fileName);
     std::error_code ignored;
     if (ownCopy) {
         fs::remove(copy, ignored);
         fs::copy_file(dict, copy, fs::copy_options::none, ignored);
     }
-
-    std::unique_ptr<std::string> result = Recognize(*job, engine, LanguageFromDictPath(fileName));
-
-    std::vector<unsigned char>().swap(job->mask);
+    TestOutcome outcome;
+    outcome.text = Recognize(job, engine, base::WideToAnsi(dataFolder), language, outcome.loaded);
     if (ownCopy) fs::remove(copy, ignored);
+    return outcome;
+}
+
+void RunTestJob(std::unique_ptr<TestJob> job, const OcrEngine &engine) {
+    std::unique_ptr<std::string> result =
+        RecognizeWithCopy(*job, trainer::g_tessdataDir, engine).text;
+    std::vector<unsigned char>().swap(job->mask);
     if (job->receiver) job->receiver->SendOcrResult(std::move(result));
     job.reset();
 }

@@ -2,11 +2,24 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "testing/ocr_engine.h"
 #include "testing/test_job.h"
 
 namespace qm::testing {
+
+// One recognition of the job's mask: whether the engine loaded the font
+// library, and its text (null for none).
+struct TestOutcome {
+    bool loaded = false;
+    std::unique_ptr<std::string> text;
+};
+
+// Recognises the job's mask with a copy of its font library in `dataFolder`
+// (removed again on every path), on the calling thread; no result is sent.
+TestOutcome RecognizeWithCopy(const TestJob &job, const std::wstring &dataFolder,
+                              const OcrEngine &engine = LexicoreEngine());
 
 // Recognises the job's mask with its font library and sends the result to
 // job->receiver. Uses a copy of the library in g_tessdataDir, removed again on

@@ -1,18 +1,28 @@
 // The add, relabel and delete logic of the sample library list.
 #include "trainer/sample_library.h"
 
-#include "base/whole_file.h"
-#include "trainer/config_file.h"  // ReadWholeFile
+#include <utility>
+
+#include "trainer/sample_file_report.h"
 
 namespace qm::trainer {
 
 bool SampleLibrary::Load() {
+    m_loadMessages.clear();
     if (m_path.empty()) return false;
-    const std::string text = base::ReadWholeFile(m_path);
-    if (text.empty()) return false;
+    SampleTable table;
+    const SampleFileReport report = ReadSampleFile(m_path, table);
+    m_loadMessages = SampleFileMessages(m_path, report);
+    switch (report.state) {
+        case SampleFileReport::State::kMissing:
+        case SampleFileReport::State::kUnreadable:
+        case SampleFileReport::State::kEmpty:
+            return false;
+        default:
+            break;
+    }
     m_rows.clear();
-    m_samples.clear();
-    ParseSampleFile(text, m_samples);
+    m_samples = std::move(table);
     // Each entry goes in at the top, so the list shows descending glyph text.
     m_rows.reserve(m_samples.size());
     for (auto it = m_samples.rbegin(); it != m_samples.rend(); ++it)

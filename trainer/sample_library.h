@@ -73,6 +73,8 @@ public:
     // replaced by the file's samples and the rows rebuilt (descending glyph
     // text) and it returns true.
     bool Load();
+    // What the last Load found wrong with the file, one message per fault.
+    const std::vector<std::string> &LoadMessages() const { return m_loadMessages; }
 
     // Stores glyph text -> label, checks in the order of the results above.
     AddResult Add(const std::string &glyphText, const std::string &label);
@@ -107,6 +109,7 @@ private:
     std::string m_path;
     SampleTable m_samples;
     std::vector<SampleRow> m_rows;
+    std::vector<std::string> m_loadMessages;
 };
 
 }  // namespace qm::trainer

@@ -374,7 +374,9 @@ void CquillmarkDlg::LoadSampleLibrary() {
     const wxString path = Edit(IDC_SAMPLE_PATH)->GetValue();
     if (path.empty()) return;
     m_library.SetPath(Narrow(path));
-    if (!m_library.Load()) return;
+    const bool loaded = m_library.Load();
+    for (const std::string &message : m_library.LoadMessages()) AppendToLog(Wide(message));
+    if (!loaded) return;
     ShowLibraryRows();
 }
 

@@ -104,6 +104,8 @@ protected:
     void OnTrainProgress(wxThreadEvent &event);
     void OnTrainDone(wxThreadEvent &event);
     void OnToolOutput(wxThreadEvent &event);
+    // Adds a block of text and a line break at the end of the training log.
+    void AppendToLog(const wxString &text);
 
     // Labelling by text: the view's context menu, the window and its cut.
     void OnViewContextMenu(wxContextMenuEvent &event);

@@ -12,6 +12,7 @@
 #include "quillmark/dialog_logic.h"
 #include "quillmark/dialog_template.h"
 #include "quillmark/ui/main_dialog.h"
+#include "testing/language_file_check.h"
 #include "testing/ocr_result_link.h"
 #include "testing/snippet.h"
 #include "testing/test_run.h"
@@ -81,6 +82,10 @@ void CquillmarkDlg::GenerateSnippet() {
 
 void CquillmarkDlg::OnOcrResult(imaging::OcrResultEvent &event) {
     if (event.m_text) Edit(IDC_TEST_RESULT)->ChangeValue(Wide(*event.m_text));
+    // No text at all: a library the engine cannot load says why in the log.
+    if (!event.m_text && m_lastTest &&
+        !testing::WhyNotLoadable(m_lastTest->dictPath, m_lastTest->oem).empty())
+        AppendToLog(Wide(testing::NotLoadedMessage(m_lastTest->dictPath, m_lastTest->oem)));
     event.m_text.reset();
     FindWindow(IDC_START_TEST)->Enable();
 }

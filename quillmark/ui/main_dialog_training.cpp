@@ -77,10 +77,14 @@ void CquillmarkDlg::OnTrainDone(wxThreadEvent &event) {
 }
 
 void CquillmarkDlg::OnToolOutput(wxThreadEvent &event) {
+    AppendToLog(event.GetString());
+}
+
+void CquillmarkDlg::AppendToLog(const wxString &text) {
     wxTextCtrl *log = Edit(IDC_TRAIN_LOG);
     log->SetInsertionPointEnd();
     log->ShowPosition(log->GetLastPosition());
-    log->WriteText(event.GetString() + "\n");
+    log->WriteText(text + "\n");
 }
 
 }  // namespace qm::quillmark

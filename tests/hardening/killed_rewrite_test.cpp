@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "base/atomic_file.h"
 #include "base/text_convert.h"
 #include "base/whole_file.h"
 #include "tests/hardening/child_process.h"
@@ -107,6 +109,46 @@ TEST(KilledRewrite, SettingsFileIsAlwaysOldOrNew) {
     tally.leftovers = FolderEntries(folder.Path()).size() - 1;
     Report("killed settings file rewrites", tally);
     EXPECT_EQ(tally.lost, 0);
+}
+
+// A killed save leaves its temporary file; the next save of the same file
+// removes it, and only it: a living writer's file and names of other making stay.
+TEST(KilledRewrite, NextSaveRemovesTheLeftoversOfKilledSaves) {
+    TempFolder folder;
+    const std::string path = folder.File("samples.txt");
+    const SampleTable table = Samples(4000, "new");
+    std::mt19937 random(3);
+    std::string killedLeftover;
+    for (int trial = 0; trial < 200 && killedLeftover.empty(); ++trial) {
+        const int pid = StartChild([&] {
+            for (;;) WriteSampleFile(path, table);
+        });
+        RandomWait(random);
+        KillChild(pid);
+        for (const std::string &name : FolderEntries(folder.Path()))
+            if (name != "samples.txt") killedLeftover = name;
+    }
+    ASSERT_FALSE(killedLeftover.empty()) << "no kill fell inside a write";
+
+    const std::string mine = "samples.txt.tmp" + std::to_string(::getpid()) + "-99";
+    const struct {
+        std::string name;
+        bool stays;
+    } cases[] = {
+        {killedLeftover, false},
+        {mine, true},                         // a save of this process in progress
+        {"samples.txt.tmp1-", true},          // not of our naming
+        {"samples.txt.tmpx1-2", true},        // not of our naming
+        {"other.txt.tmp999999-0", true},      // the leftover of another file
+        {"samples.txt.tmp1-0", true},         // init's: a process that runs
+    };
+    for (const auto &c : cases) WriteFileBytes(folder.File(c.name), "x");
+    ASSERT_TRUE(WriteSampleFile(path, Samples(3, "next")));
+    const std::vector<std::string> left = FolderEntries(folder.Path());
+    for (const auto &c : cases) {
+        const bool present = std::find(left.begin(), left.end(), c.name) != left.end();
+        EXPECT_EQ(present, c.stays) << c.name;
+    }
 }
 
 }  // namespace
