@@ -1,6 +1,7 @@
 // quillmark-cli train: runs the training job on a sample file, with progress
 // on standard error and the tools' output on standard output; the exit status
-// is the job's result code (255 for -1), 64 for a wrong command line.
+// is the job's result code (255 for -1; 20 when the file was written but a
+// sample was not learnt), 64 for a wrong command line.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "base/text_convert.h"
 #include "quillmark/cli_command.h"
 #include "quillmark/dialog_logic.h"
+#include "quillmark/train_read_back.h"
 #include "trainer/app_paths.h"
 #include "trainer/config_file.h"
 #include "trainer/sample_file_report.h"
@@ -98,11 +100,12 @@ int RunTrain(const std::vector<std::string> &args) {
     job->trainPsm = psm;
     job->lang = lang;
     job->mode = mode == "legacy" ? 0 : 1;
+    job->reader = std::make_shared<EngineReadBack>();
     training::RunTrainJob(job.release());
     training::SetMainWindowSink(nullptr);
 
     const training::TrainResult result = sink->Result();
-    if (result == 0)
+    if (result == training::kTrainDone || result == training::kTrainSamplesLost)
         std::fprintf(stderr, "quillmark-cli train: wrote %s\n", outPath.c_str());
     else
         std::fprintf(stderr, "quillmark-cli train: training failed with result %d\n", result);

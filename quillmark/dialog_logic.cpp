@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/text_convert.h"
+#include "training/train_job.h"
+
 namespace qm::quillmark {
 
 SplitRequest CheckSplitGaps(const std::string &rowText, const std::string &colText) {
@@ -17,6 +20,15 @@ const char *CheckTrainingStart(bool samplesEmpty, bool dictPathEmpty) {
     if (samplesEmpty) return kMsgNoSamples;
     if (dictPathEmpty) return kMsgNoDictPath;
     return nullptr;
+}
+
+std::string TrainingDoneMessage(int result, const std::string &output) {
+    if (result == training::kTrainDone) return base::Utf8ToAnsi(kMsgTrainingDone);
+    if (result != training::kTrainSamplesLost) return output;
+    std::string text = output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const size_t newline = text.rfind('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
 std::string RangeText(const imaging::PixelRect &rect) {

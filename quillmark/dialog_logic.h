@@ -34,6 +34,12 @@ SplitRequest CheckSplitGaps(const std::string &rowText, const std::string &colTe
 // The first failing check of the training start, or null to go on.
 const char *CheckTrainingStart(bool samplesEmpty, bool dictPathEmpty);
 
+// What the dialog shows when a training job ends (narrow ANSI): "训练完成"
+// for a file trained from every sample, the job's last line ("N of M
+// samples learnt; not learnt: ...") when the file was written without some
+// of them, and the collected output for every failure.
+std::string TrainingDoneMessage(int result, const std::string &output);
+
 // "%d,%d,%d,%d" of a rectangle: left, top, right, bottom.
 std::string RangeText(const imaging::PixelRect &rect);
 

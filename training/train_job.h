@@ -9,6 +9,7 @@
 #include <string>
 
 #include "trainer/sample_library.h"
+#include "training/read_back.h"
 #include "training/train_events.h"
 
 namespace qm::training {
@@ -24,6 +25,9 @@ constexpr TrainResult kTrainCopyFailed = 9;      // copying to dictPath failed
 constexpr TrainResult kTrainNoTraineddata = 10;  // the chain left no tmp.traineddata
 constexpr TrainResult kTrainNoNetwork = 11;      // no tmp.lstm from the base model
 constexpr TrainResult kTrainNoCheckpoint = -1;   // lstmtraining left no checkpoint
+// The trained file was copied to dictPath, but not every sample was learnt;
+// the output names each lost one.
+constexpr TrainResult kTrainSamplesLost = 20;
 
 // The hand-over record of one job, filled by whoever starts it.
 struct TrainJob {
@@ -33,6 +37,9 @@ struct TrainJob {
     std::string lang = "chi_sim";              // base model of the LSTM chain: "eng" or "chi_sim"
     int32_t mode = 0;                          // 0 legacy chain, anything else the LSTM chain
     trainer::SampleTable samples;              // the job's own copy
+    // Reads the samples back with the trained file and scores them for the
+    // log; none leaves the read-back out.
+    std::shared_ptr<TrainedFileReader> reader;
 };
 
 // The job's thread routine. Takes over the record and deletes it at the end;

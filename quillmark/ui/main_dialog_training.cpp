@@ -9,6 +9,7 @@
 #include "quillmark/dialog_choices.h"
 #include "quillmark/dialog_logic.h"
 #include "quillmark/dialog_template.h"
+#include "quillmark/train_read_back.h"
 #include "quillmark/ui/main_dialog.h"
 #include "quillmark/ui/train_events_wx.h"
 #include "training/train_event_link.h"
@@ -16,7 +17,7 @@
 
 namespace qm::quillmark {
 
-using imaging::U8;
+using imaging::Narrow;
 using imaging::Wide;
 
 wxDEFINE_EVENT(WM_TRAIN_PROGRESS, wxThreadEvent);
@@ -63,6 +64,7 @@ void CquillmarkDlg::StartTrainingJob() {
     job->lang = TrainLanguage(Choice(IDC_TRAIN_TEMPLATE)->GetSelection());
     job->mode = Choice(IDC_TRAIN_KIND)->GetSelection();
     job->samples = m_library.Samples();
+    job->reader = std::make_shared<EngineReadBack>();
     // Without a thread no done message would ever come to enable the button again.
     if (!training::StartTrainJob(std::move(job))) start->Enable();
 }
@@ -73,7 +75,7 @@ void CquillmarkDlg::OnTrainProgress(wxThreadEvent &event) {
 
 void CquillmarkDlg::OnTrainDone(wxThreadEvent &event) {
     FindWindow(IDC_START_TRAINING)->Enable();
-    ShowMessage(event.GetInt() == training::kTrainDone ? U8(kMsgTrainingDone) : event.GetString());
+    ShowMessage(Wide(TrainingDoneMessage(event.GetInt(), Narrow(event.GetString()))));
 }
 
 void CquillmarkDlg::OnToolOutput(wxThreadEvent &event) {

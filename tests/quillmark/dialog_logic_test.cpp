@@ -45,6 +45,22 @@ TEST(DialogTexts, RangeAndFiltersAndDestination) {
     EXPECT_EQ(DictPathWithExtension("/a/FONT.TRAINEDDATA"), "/a/FONT.TRAINEDDATA.traineddata");
 }
 
+TEST(DialogTexts, TrainingDoneMessage) {
+    const struct {
+        int result;
+        std::string output;
+        std::string shown;
+    } cases[] = {
+        {0, "tool output\n58 of 58 samples learnt\n", "训练完成"},
+        {20, "tool output\nNot learnt: \"0\", ...\n57 of 58 samples learnt; not learnt: \"0\"\n",
+         "57 of 58 samples learnt; not learnt: \"0\""},
+        {20, "1 of 2 samples learnt", "1 of 2 samples learnt"},
+        {3, "tesseract said why\n", "tesseract said why\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TrainingDoneMessage(c.result, c.output), c.shown) << c.result << c.output;
+}
+
 // Visible height of a control in dialog units (a drop-down counts closed).
 int VisibleHeight(const ControlSpec &c) {
     return c.kind == ControlKind::kDropDown ? kDropDownClosedHeightDu : c.height;

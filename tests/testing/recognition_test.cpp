@@ -76,13 +76,12 @@ TEST_F(Recognition, WordsWithPositionsForTheSecondCommand) {
     EXPECT_EQ(sink->result->find("[{\"text\":\"OPEN\""), 0u) << *sink->result;
 }
 
-TEST_F(Recognition, LanguageCutAtTheFirstDotMissesItsFile) {
-    // a.b.traineddata is tested as language a, which has no file of that name.
-    const fs::path ab = root / "a.b.traineddata";
-    fs::rename(dict, ab);
-    dict = ab;
+TEST_F(Recognition, DottedNameReadsAsItsWholeLanguage) {
+    const fs::path dotted = root / "hud.v2.traineddata";
+    fs::rename(dict, dotted);
+    dict = dotted;
     RunTestJob(Job("OPEN"));
-    EXPECT_EQ(sink->calls, 1);
-    EXPECT_EQ(sink->result, nullptr);
+    ASSERT_NE(sink->result, nullptr);
+    EXPECT_NE(sink->result->find("OPEN"), std::string::npos) << *sink->result;
     EXPECT_TRUE(fs::is_empty(root / "tessdata"));
 }

@@ -68,17 +68,20 @@ TEST(Snippet, TextExJTemplateForEveryOtherSelection) {
     }
 }
 
-TEST(LanguageName, FromTheFileNameOfThePath) {
+TEST(LanguageName, TheFileNameWithoutItsSuffixDotsKept) {
     const struct {
         const char *path;
         const char *fileName;
         const char *language;
     } cases[] = {
-        {"C:\\fonts\\a.b.traineddata", "a.b.traineddata", "a"},
+        {"C:\\fonts\\a.b.traineddata", "a.b.traineddata", "a.b"},
+        {"/fonts/hud.v2.traineddata", "hud.v2.traineddata", "hud.v2"},
+        {"/fonts/x.traineddata.bak", "x.traineddata.bak", "x.traineddata.bak"},
+        {"/fonts/.traineddata", ".traineddata", ".traineddata"},
         {"/home/u/dict.traineddata", "dict.traineddata", "dict"},
         {"dict.traineddata", "dict.traineddata", "dict"},
         {"C:\\x/y\\.hidden", ".hidden", ".hidden"},
-        {"/fonts/.hidden.traineddata", ".hidden.traineddata", ".hidden.traineddata"},
+        {"/fonts/.hidden.traineddata", ".hidden.traineddata", ".hidden"},
         {"/fonts/plain", "plain", "plain"},
         {"/fonts/", "", ""},
         {"C:\\中文\\字库.traineddata", "字库.traineddata", "字库"},
@@ -87,6 +90,12 @@ TEST(LanguageName, FromTheFileNameOfThePath) {
         EXPECT_EQ(FileNameOf(c.path), c.fileName) << c.path;
         EXPECT_EQ(LanguageFromDictPath(c.path), c.language) << c.path;
     }
+}
+
+TEST(Snippet, DottedNameIsTheLanguageWhole) {
+    const std::string snippet =
+        FormatSnippet(LastTest("/fonts/hud.v2.traineddata", 6, 0, 0), Controls(0));
+    EXPECT_EQ(snippet.substr(0, snippet.find('\r')), "local handle = createOcr(\"hud.v2\",6,0)");
 }
 
 TEST(LuaLiteral, EscapesWhatWouldEndOrBendTheString) {

@@ -188,15 +188,18 @@ TEST_F(TestRun, MissingFontLibraryStillAsksTheEngine) {
     EXPECT_EQ(sink->result, nullptr);
 }
 
-TEST_F(TestRun, LanguageIsTheFileNameBeforeItsFirstDot) {
+TEST_F(TestRun, LanguageIsTheFileNameWithoutItsSuffixAndTheCopyIsNamedAfterIt) {
     const struct {
         const char *file;
         const char *language;
-    } cases[] = {{"a.b.traineddata", "a"}, {".hidden", ".hidden"}, {"plain", "plain"}};
+        const char *copy;
+    } cases[] = {{"a.b.traineddata", "a.b", "a.b.traineddata"},
+                 {".hidden", ".hidden", ".hidden.traineddata"},
+                 {"plain", "plain", "plain.traineddata"}};
     for (const auto &c : cases) {
         dict = root / "fonts" / c.file;
         WriteFile(dict, "x");
-        fake.copyPath = root / "tessdata" / c.file;
+        fake.copyPath = root / "tessdata" / c.copy;
         fake.copyContentAtCreate.clear();
         RunTestJob(Job(0), fake.Engine());
         EXPECT_EQ(fake.language, c.language);

@@ -7,9 +7,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
+#include <set>
 #include <string>
 
 #include "tests/support/glyph_render.h"
+#include "tests/support/temp_folder.h"
 #include "trainer/sample_library.h"
 
 using namespace qm::trainer;
@@ -36,6 +39,50 @@ CliRun RunCli(const std::string &arguments) {
     return run;
 }
 
+// Labels of the lines of `output` that start with `head` and go on up to `stop`.
+std::multiset<std::string> LabelsAfter(const std::string &output, const std::string &head,
+                                       const std::string &stop) {
+    std::multiset<std::string> labels;
+    for (size_t at = output.find(head); at != std::string::npos; at = output.find(head, at + 1)) {
+        const size_t begin = at + head.size();
+        labels.insert(output.substr(begin, output.find(stop, begin) - begin));
+    }
+    return labels;
+}
+
+// The screens of four faces labelled into one library make a page of two
+// rows, which page segmentation mode 8 (one word) cannot take whole: the file
+// is written, and every glyph tesseract failed to find is named.
+void LostGlyphsAreNamed() {
+    const std::string fixtures = QM_GUIDED_FIXTURES "/";
+    for (const char *screen : {"dseg14_hud", "unifont_terminal", "zenhei_ui", "serif_touching"}) {
+        const std::string label = std::string("'") + QUILLMARK_CLI + "' label --image '" +
+                                  fixtures + screen + ".png' --text '" + fixtures + screen +
+                                  ".txt' --samples faces.txt > /dev/null 2>&1";
+        ASSERT_EQ(std::system(label.c_str()), 0) << screen;
+    }
+    SampleTable faces;
+    ParseSampleFile(ReadFileBytes("faces.txt"), faces);
+
+    const CliRun run = RunCli("--samples faces.txt --out faces --psm 8");
+    EXPECT_EQ(run.status, 20) << run.output;
+    EXPECT_TRUE(fs::exists("faces.traineddata"));
+    const std::multiset<std::string> failed =
+        LabelsAfter(run.output, "FAILURE! Couldn't find a matching blob", "\n");
+    const std::multiset<std::string> tesseractNamed =
+        LabelsAfter(run.output, "APPLY_BOXES: boxfile line ", " ");
+    const std::multiset<std::string> named = LabelsAfter(run.output, "Not learnt: \"", "\"");
+    ASSERT_FALSE(named.empty()) << run.output;
+    EXPECT_EQ(failed.size(), named.size());
+    std::multiset<std::string> tesseractLabels;
+    for (const std::string &line : tesseractNamed)  // "73/L", and "((60,..." after a blank
+        if (line.find('/') != std::string::npos) tesseractLabels.insert(line.substr(line.find('/') + 1));
+    EXPECT_EQ(tesseractLabels, named);
+    const std::string learnt = std::to_string(faces.size() - named.size()) + " of " +
+                               std::to_string(faces.size()) + " samples learnt; not learnt: ";
+    EXPECT_NE(run.output.find(learnt), std::string::npos) << run.output;
+}
+
 }  // namespace
 
 TEST(CliTrain, ReportsTheJobResultAsExitStatus) {
@@ -44,6 +91,9 @@ TEST(CliTrain, ReportsTheJobResultAsExitStatus) {
     fs::current_path(work);
     ASSERT_TRUE(WriteSampleFile("samples.txt", RenderSamples("ABCDE", TwoFonts())));
     ASSERT_TRUE(WriteSampleFile("broken.txt", {{"zz$1$0.0.1$0", "a"}}));
+    SampleTable swapped;
+    for (const auto &sample : RenderSamples("AB", TwoFonts())) swapped[sample.second] = sample.first;
+    ASSERT_TRUE(WriteSampleFile("swapped.txt", swapped));
 
     struct Case {
         const char *arguments;
@@ -58,6 +108,9 @@ TEST(CliTrain, ReportsTheJobResultAsExitStatus) {
         {"--samples broken.txt --out x.traineddata", 1, "failed with result 1"},
         {"--samples samples.txt --out 'no folder/x.traineddata' --psm 6", 9, "Writing normproto"},
         {"--samples samples.txt --out out.traineddata --psm 6", 0, "30%"},
+        {"--samples swapped.txt --out x.traineddata", 1, "\"desc\" and \"name\" look swapped"},
+        // The suffix is added, and the read-back's figures are in the log.
+        {"--samples samples.txt --out plain --psm 6", 0, "Samples read back with the trained file"},
     };
     for (const Case &c : cases) {
         const CliRun run = RunCli(c.arguments);
@@ -66,6 +119,8 @@ TEST(CliTrain, ReportsTheJobResultAsExitStatus) {
                                                                      << run.output;
     }
     EXPECT_GT(fs::file_size(work + "/out.traineddata"), 1000u);
+    EXPECT_GT(fs::file_size(work + "/plain.traineddata"), 1000u);
+    LostGlyphsAreNamed();
     fs::current_path(testing::TempDir());
     fs::remove_all(work);
 }

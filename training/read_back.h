@@ -1,0 +1,29 @@
+// Reading a job's own samples back with the file it has just trained. The
+// recognition belongs to a higher layer, which hands the job a reader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qm::training {
+
+// The samples laid out as rows, as a recognition test's mask.
+struct ReadBackPage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<unsigned char> mask;  // width x height, 0xFF = ink, 0 = paper
+    std::vector<std::string> rows;    // each row's labels in order, narrow ANSI
+};
+
+class TrainedFileReader {
+public:
+    virtual ~TrainedFileReader() = default;
+    // Reads the page with the trained file at `dictPath` (narrow ANSI) in
+    // engine mode `oem`, using `dataFolder` for its copy; returns the lines
+    // for the job's log (narrow ANSI), each ending with a line feed.
+    virtual std::string ReadBack(const std::string &dictPath, int oem,
+                                 const std::string &dataFolder, const ReadBackPage &page) = 0;
+};
+
+}  // namespace qm::training
