@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "lexicore.h"
+#include "quillmark/train_read_back.h"
 #include "tests/support/glyph_render.h"
 #include "tests/support/program_folder.h"
 #include "training/lstm_chain.h"
@@ -63,8 +64,11 @@ public:
 // A legacy job on 300 samples and, right after it on the same page, the five
 // programs run by a shell script; interleaved so that a change in the
 // machine's load hits both alike. Counters: average milliseconds of each,
-// and the job's overhead beyond its two 500 ms waits in percent of the tools' time.
+// and the job's overhead beyond its two 500 ms waits in percent of the tools'
+// time. Argument 1 adds the read-back of the samples with the trained file,
+// as the dialog and quillmark-cli train run the job.
 void LegacyJobAgainstShell(benchmark::State &state) {
+    const bool readBack = state.range(0) != 0;
     SetToolTrace(false);
     ProgramFolder folder;
     const SampleTable samples = ThreeHundredSamples();
@@ -79,10 +83,12 @@ void LegacyJobAgainstShell(benchmark::State &state) {
         job->dictPath = std::wstring(out.begin(), out.end());
         job->trainPsm = kPsm;
         job->samples = samples;
+        if (readBack) job->reader = std::make_shared<qm::quillmark::EngineReadBack>();
         const Clock::time_point start = Clock::now();
         RunTrainJob(job.release());
         const Clock::time_point jobEnd = Clock::now();
-        if (sink->m_result != kTrainDone) state.SkipWithError("the job failed");
+        if (sink->m_result != kTrainDone && sink->m_result != kTrainSamplesLost)
+            state.SkipWithError("the job failed");
 
         PrepareWorkspace(samples, false);
         const Clock::time_point shellStart = Clock::now();
@@ -141,7 +147,12 @@ void PreparePage(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(LegacyJobAgainstShell)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+BENCHMARK(LegacyJobAgainstShell)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->UseRealTime();
 BENCHMARK(PreparePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LstmSteps)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
