@@ -19,8 +19,8 @@ void PrintUsage(std::FILE *out) {
 }  // namespace
 
 const std::vector<CliCommand> &CliCommands() {
-    static const std::vector<CliCommand> commands = {
-        SplitCommand(), LabelCommand(), TrainCommand(), RecognizeCommand(), EvaluateCommand()};
+    static const std::vector<CliCommand> commands = {SplitCommand(), LabelCommand(), TrainCommand(),
+                                                     RecognizeCommand(), EvaluateCommand()};
     return commands;
 }
 

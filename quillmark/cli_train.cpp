@@ -87,7 +87,8 @@ int RunTrain(const std::vector<std::string> &args) {
     auto job = std::make_unique<training::TrainJob>();
     const trainer::SampleFileReport report =
         trainer::ReadSampleFile(options.Value("--samples"), job->samples);
-    for (const std::string &message : trainer::SampleFileMessages(options.Value("--samples"), report))
+    for (const std::string &message :
+         trainer::SampleFileMessages(options.Value("--samples"), report))
         std::fprintf(stderr, "quillmark-cli train: %s\n", message.c_str());
     if (job->samples.empty()) return Fail("no samples in " + options.Value("--samples"), 1);
 

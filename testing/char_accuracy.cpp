@@ -95,8 +95,8 @@ std::string ConfusionText(const Confusion &confusion) {
 std::string AccuracyText(const CharAccuracy &accuracy, size_t most) {
     char figures[128];
     std::snprintf(figures, sizeof figures,
-                  "%.4f character accuracy, %zu characters, edit distance %zu",
-                  accuracy.accuracy, accuracy.characters, accuracy.distance);
+                  "%.4f character accuracy, %zu characters, edit distance %zu", accuracy.accuracy,
+                  accuracy.characters, accuracy.distance);
     std::string text = figures;
     for (size_t i = 0; i < accuracy.confusions.size() && i < most; ++i)
         text += "\n  " + ConfusionText(accuracy.confusions[i]);

@@ -17,9 +17,9 @@ struct Confusion {
 };
 
 struct CharAccuracy {
-    size_t characters = 0;  // of the expected text
-    size_t distance = 0;    // edit distance between expected and read
-    double accuracy = 0;    // 1 - distance / characters, at least 0
+    size_t characters = 0;              // of the expected text
+    size_t distance = 0;                // edit distance between expected and read
+    double accuracy = 0;                // 1 - distance / characters, at least 0
     std::vector<Confusion> confusions;  // most frequent first
 };
 

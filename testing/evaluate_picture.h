@@ -12,7 +12,7 @@ namespace qm::testing {
 
 struct Evaluation {
     RecognizeStatus status = RecognizeStatus::NoText;  // Text or NoText: scored
-    std::string read;                                   // the engine's text, UTF-8
+    std::string read;                                  // the engine's text, UTF-8
     CharAccuracy accuracy;
 };
 

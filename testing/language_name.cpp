@@ -12,7 +12,8 @@ std::string FileNameOf(const std::string &path) {
 std::string LanguageFromDictPath(const std::string &dictPath) {
     const std::string name = FileNameOf(dictPath);
     const size_t suffix = std::strlen(kLanguageFileSuffix);
-    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kLanguageFileSuffix) != 0)
+    if (name.size() <= suffix ||
+        name.compare(name.size() - suffix, suffix, kLanguageFileSuffix) != 0)
         return name;
     return name.substr(0, name.size() - suffix);
 }

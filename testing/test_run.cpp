@@ -64,8 +64,8 @@ TestOutcome RecognizeWithCopy(const TestJob &job, const std::wstring &dataFolder
     // The copy is named after the language, so that a name with dots or
     // without the suffix is found under the language it is loaded as.
     const std::string language = LanguageFromDictPath(job.dictPath);
-    const std::string fileName = FileNameOf(job.dictPath).empty() ? std::string()
-                                                                  : LanguageFileName(language);
+    const std::string fileName =
+        FileNameOf(job.dictPath).empty() ? std::string() : LanguageFileName(language);
     const fs::path copy =
         NarrowPath(dataFolder + base::platform::kPathSeparator + base::AnsiToWide(fileName));
     const fs::path dict = NarrowPath(base::AnsiToWide(job.dictPath));

@@ -69,7 +69,8 @@ SampleFileReport ReadSampleFile(const std::string &path, SampleTable &table) {
     const std::string text = base::ReadWholeFile(path);
     if (text.empty()) {
         const bool empty = std::filesystem::file_size(path, error) == 0 && !error;
-        report.state = empty ? SampleFileReport::State::kEmpty : SampleFileReport::State::kUnreadable;
+        report.state =
+            empty ? SampleFileReport::State::kEmpty : SampleFileReport::State::kUnreadable;
         return report;
     }
     Json::Value root;

@@ -19,12 +19,12 @@ struct SampleFileReport {
         kNotArray,    // JSON of another kind
     };
     State state = State::kRead;
-    std::string parseError;   // the reader's words for kUnparsable
-    std::string rootKind;     // "an object", "a number", ... for kNotArray
-    size_t elements = 0;      // of the root array
-    size_t noStrings = 0;     // skipped: no string "desc" and "name"
+    std::string parseError;  // the reader's words for kUnparsable
+    std::string rootKind;    // "an object", "a number", ... for kNotArray
+    size_t elements = 0;     // of the root array
+    size_t noStrings = 0;    // skipped: no string "desc" and "name"
     size_t firstNoStrings = 0;
-    size_t undecodable = 0;   // kept, but their glyph text does not decode
+    size_t undecodable = 0;  // kept, but their glyph text does not decode
     size_t firstUndecodable = 0;
     bool looksSwapped = false;  // the first such element's "name" is a glyph text
 };

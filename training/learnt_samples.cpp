@@ -118,7 +118,8 @@ std::vector<size_t> MissingFromLegacyTraining(const std::vector<PlacedSample> &s
             PlacedSample record;
             int32_t numbers[5] = {};
             const size_t space = line.find(' ');
-            if (space != std::string::npos && SplitBoxLine(line.substr(space + 1), record.label, numbers)) {
+            if (space != std::string::npos &&
+                SplitBoxLine(line.substr(space + 1), record.label, numbers)) {
                 record.left = numbers[0];
                 record.bottom = numbers[1];
                 record.right = numbers[2];
@@ -133,7 +134,8 @@ std::vector<size_t> MissingFromLegacyTraining(const std::vector<PlacedSample> &s
     for (size_t i = 0; i < samples.size(); ++i) {
         bool found = false;
         for (size_t r = 0; r < records.size() && !found; ++r) {
-            if (used[r] || records[r].label != samples[i].label || !Overlaps(records[r], samples[i]))
+            if (used[r] || records[r].label != samples[i].label ||
+                !Overlaps(records[r], samples[i]))
                 continue;
             used[r] = found = true;
         }

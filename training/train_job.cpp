@@ -66,8 +66,9 @@ std::vector<std::string> LostSamples(const TrainJob &job, const std::vector<Trai
         if (ReadLstmTrainingLabels(ReadFileBytes(TmpPath("tmp.font.exp0.lstmf")), labels))
             missing = MissingFromLabels(placed, std::move(labels));
         else
-            output += "The LSTM training file could not be read back; its samples are counted as "
-                      "learnt.\n";
+            output +=
+                "The LSTM training file could not be read back; its samples are counted as "
+                "learnt.\n";
     }
     for (size_t index : missing) {
         const PlacedSample &sample = placed[index];

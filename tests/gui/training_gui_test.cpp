@@ -5,6 +5,7 @@
 #include <wx/gauge.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,12 +38,12 @@ struct Seen {
 
 // Sets the sample file and the destination, puts text in the log, presses
 // the start button and waits up to a minute for the done message.
-Seen TrainFromTheDialog(const std::string &samples, const std::string &dict) {
+Seen TrainFromTheDialog(const std::string &samples, const std::string &dict, int psm = 6) {
     Seen seen;
     RunModal<AnsweredDialog>(new AnsweredDialog(), [&](AnsweredDialog &dialog, GuiDriver &driver) {
         Choose(dialog, driver, IDC_SET_SAMPLE_FILE, fs::u8path(samples));
         driver.OnUi([&] {
-            static_cast<wxChoice *>(dialog.Control(IDC_TRAIN_PSM))->SetSelection(6);
+            static_cast<wxChoice *>(dialog.Control(IDC_TRAIN_PSM))->SetSelection(psm);
             dialog.SetText(IDC_TRAIN_LOG, "old log");
             return 0;
         });
@@ -130,5 +131,58 @@ TEST_F(FailingToolFromTheDialog, GivesTheButtonBack) {
         EXPECT_LT(seen.log.length(), 4 * (kToolOutputHead + kToolOutputTail));
         EXPECT_TRUE(folder.TmpEntries().empty());
         EXPECT_EQ(Contents(dict + ".traineddata"), "earlier training");
+    }
+}
+
+// Four faces labelled into one library make a page of two rows, which page
+// segmentation mode 8 cannot take whole: the file is written, the done
+// message counts the learnt samples and names the lost ones, and the log has
+// a line for each of them and the figures of the read-back.
+TEST(TrainingFromTheDialog, LostGlyphsAreCountedAndNamed) {
+    SetToolTrace(false);
+    ProgramFolder folder;
+    const std::string samples = folder.Path() + "faces.txt";
+    for (const char *screen : {"dseg14_hud", "unifont_terminal", "zenhei_ui", "serif_touching"}) {
+        const std::string fixture = std::string(QM_GUIDED_FIXTURES) + "/" + screen;
+        const std::string label = std::string("'") + QUILLMARK_CLI + "' label --image '" + fixture +
+                                  ".png' --text '" + fixture + ".txt' --samples '" + samples +
+                                  "' > /dev/null 2>&1";
+        ASSERT_EQ(std::system(label.c_str()), 0) << screen;
+    }
+    const std::string dict = folder.Path() + "faces";
+
+    const Seen seen = TrainFromTheDialog(samples, dict, 8);
+
+    ASSERT_EQ(seen.messages.size(), 1u);
+    EXPECT_TRUE(seen.messages[0].Matches("* of * samples learnt; not learnt: \"*\"*"))
+        << seen.messages[0];
+    EXPECT_TRUE(seen.log.Contains("Not learnt: \"")) << seen.log;
+    EXPECT_TRUE(seen.log.Contains("Samples read back with the trained file: ")) << seen.log;
+    EXPECT_TRUE(seen.log.Contains(seen.messages[0])) << seen.log;
+    EXPECT_GT(fs::file_size(dict + ".traineddata"), 1000u);
+}
+
+// A sample file the dialog cannot take whole says why in the log.
+TEST(TrainingFromTheDialog, SampleFileFaultsAreWrittenToTheLog) {
+    ProgramFolder folder;
+    const struct {
+        const char *name;
+        const char *contents;
+        const char *says;
+    } files[] = {
+        {"broken.txt", "[{\"desc\": ", " is not JSON, no sample read: "},
+        {"swapped.txt", "[{\"name\": \"01$1$0.0.1$1\", \"desc\": \"a\"}]", "look swapped"},
+    };
+    for (const auto &file : files) {
+        const std::string path = folder.Path() + file.name;
+        std::ofstream(path, std::ios::binary) << file.contents;
+        wxString log;
+        RunModal<AnsweredDialog>(new AnsweredDialog(),
+                                 [&](AnsweredDialog &dialog, GuiDriver &driver) {
+                                     Choose(dialog, driver, IDC_SET_SAMPLE_FILE, fs::u8path(path));
+                                     log = driver.OnUi([&] { return dialog.Text(IDC_TRAIN_LOG); });
+                                 });
+        EXPECT_TRUE(log.Contains(wxString::FromUTF8("sample file " + path))) << log;
+        EXPECT_TRUE(log.Contains(file.says)) << log;
     }
 }

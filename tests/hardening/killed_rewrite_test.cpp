@@ -135,12 +135,11 @@ TEST(KilledRewrite, NextSaveRemovesTheLeftoversOfKilledSaves) {
         std::string name;
         bool stays;
     } cases[] = {
-        {killedLeftover, false},
-        {mine, true},                         // a save of this process in progress
-        {"samples.txt.tmp1-", true},          // not of our naming
-        {"samples.txt.tmpx1-2", true},        // not of our naming
-        {"other.txt.tmp999999-0", true},      // the leftover of another file
-        {"samples.txt.tmp1-0", true},         // init's: a process that runs
+        {killedLeftover, false},         {mine, true},  // a save of this process in progress
+        {"samples.txt.tmp1-", true},                    // not of our naming
+        {"samples.txt.tmpx1-2", true},                  // not of our naming
+        {"other.txt.tmp999999-0", true},                // the leftover of another file
+        {"samples.txt.tmp1-0", true},                   // init's: a process that runs
     };
     for (const auto &c : cases) WriteFileBytes(folder.File(c.name), "x");
     ASSERT_TRUE(WriteSampleFile(path, Samples(3, "next")));

@@ -24,11 +24,11 @@ TEST(CharAccuracy, EditDistanceOverCharactersWithoutWhiteSpace) {
     } cases[] = {
         {{"HP 100/250"}, "HP 100/250\n", 9, 0, 1.0, ""},
         {{"HP 100/250"}, "HP 100X250", 9, 1, 1 - 1 / 9.0, "/ → X ×1; "},
-        {{"AB", "CD"}, "A B\n\nC  D\n", 4, 0, 1.0, ""},           // rows and spaces part nothing
-        {{"V5.1"}, "V51", 4, 1, 0.75, ". → (none) ×1; "},         // a dropped point
-        {{"ab"}, "axb", 2, 1, 0.5, "(none) → x ×1; "},            // an extra glyph
+        {{"AB", "CD"}, "A B\n\nC  D\n", 4, 0, 1.0, ""},              // rows and spaces part nothing
+        {{"V5.1"}, "V51", 4, 1, 0.75, ". → (none) ×1; "},            // a dropped point
+        {{"ab"}, "axb", 2, 1, 0.5, "(none) → x ×1; "},               // an extra glyph
         {{"设置 川"}, "设直川", 3, 1, 1 - 1 / 3.0, "置 → 直 ×1; "},  // characters, not bytes
-        {{"a/b/c,"}, "aXbXc1", 6, 3, 0.5, "/ → X ×2; , → 1 ×1; "},  // most frequent first
+        {{"a/b/c,"}, "aXbXc1", 6, 3, 0.5, "/ → X ×2; , → 1 ×1; "},   // most frequent first
         {{"abc"}, "", 3, 3, 0.0, "a → (none) ×1; b → (none) ×1; c → (none) ×1; "},
         {{"ab"}, "wxyz", 2, 4, 0.0, ""},  // never below 0
         {{}, "", 0, 0, 1.0, ""},
@@ -46,8 +46,9 @@ TEST(CharAccuracy, EditDistanceOverCharactersWithoutWhiteSpace) {
 
 TEST(CharAccuracy, TextForTheLog) {
     const CharAccuracy accuracy = ScoreReading({"a/b/c,d"}, "aXbXc1d");
-    EXPECT_EQ(AccuracyText(accuracy, 1), "0.5714 character accuracy, 7 characters, edit distance 3\n"
-                                         "  / → X ×2");
+    EXPECT_EQ(AccuracyText(accuracy, 1),
+              "0.5714 character accuracy, 7 characters, edit distance 3\n"
+              "  / → X ×2");
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ struct CliRun {
 CliRun RunCli(const std::string &arguments, const fs::path &folder) {
     CliRun run;
     const fs::path errors = folder / "stderr.txt";
-    const std::string command = std::string(QM_CLI_PROGRAM) + " evaluate " + arguments + " 2>" +
-                                errors.string();
+    const std::string command =
+        std::string(QM_CLI_PROGRAM) + " evaluate " + arguments + " 2>" + errors.string();
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     char buffer[256];
@@ -80,8 +80,9 @@ TEST_F(CliEvaluate, FiguresOfAPictureWithTwoKnownErrors) {
 TEST_F(CliEvaluate, AgainstTheStockModelGivesItsFiguresToo) {
     const CliRun run = RunCli(Args(dict) + "--against eng", folder);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("\nstock eng: 0.8667 character accuracy, 15 characters, edit distance 2\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("\nstock eng: 0.8667 character accuracy, 15 characters, edit distance 2\n"),
+        std::string::npos)
         << run.out;
 }
 

@@ -26,7 +26,8 @@ TEST_F(SampleFileMessagesTest, EachFaultSaysWhatAndHowMany) {
         {"folder.txt", nullptr, " cannot be read", 0},
         {"empty.txt", "", " is empty", 0},
         {"broken.txt", "[{\"desc\": \"01$1$0.0.1$1\",",
-         " is not JSON, no sample read: * Line 1, Column 26\n  Missing '}' or object member name", 0},
+         " is not JSON, no sample read: * Line 1, Column 26\n  Missing '}' or object member name",
+         0},
         {"object.txt", "{\"desc\": \"01$1$0.0.1$1\", \"name\": \"a\"}",
          " holds an object instead of an array of samples, no sample read", 0},
         {"nostrings.txt",
@@ -35,12 +36,14 @@ TEST_F(SampleFileMessagesTest, EachFaultSaysWhatAndHowMany) {
          ": 3 of 4 elements skipped, without string \"desc\" and \"name\" (the first is element 2)",
          1},
         {"swapped.txt",
-         "[{\"name\": \"01$1$0.0.1$1\", \"desc\": \"a\"}, {\"name\": \"07$1$0.0.3$3\", \"desc\": \"b\"}]",
+         "[{\"name\": \"01$1$0.0.1$1\", \"desc\": \"a\"}, {\"name\": \"07$1$0.0.3$3\", \"desc\": "
+         "\"b\"}]",
          ": 2 of 2 elements skipped, their glyph text \"desc\" does not decode (the first is "
          "element 1); \"desc\" and \"name\" look swapped",
          2},
         {"undecodable.txt",
-         "[{\"desc\": \"01$1$0.0.1$1\", \"name\": \"a\"}, {\"desc\": \"0$1$0.0.1$1\", \"name\": \"b\"}]",
+         "[{\"desc\": \"01$1$0.0.1$1\", \"name\": \"a\"}, {\"desc\": \"0$1$0.0.1$1\", \"name\": "
+         "\"b\"}]",
          ": 1 of 2 elements skipped, their glyph text \"desc\" does not decode (the first is "
          "element 2)",
          2},

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -76,7 +76,8 @@ void LostGlyphsAreNamed() {
     EXPECT_EQ(failed.size(), named.size());
     std::multiset<std::string> tesseractLabels;
     for (const std::string &line : tesseractNamed)  // "73/L", and "((60,..." after a blank
-        if (line.find('/') != std::string::npos) tesseractLabels.insert(line.substr(line.find('/') + 1));
+        if (line.find('/') != std::string::npos)
+            tesseractLabels.insert(line.substr(line.find('/') + 1));
     EXPECT_EQ(tesseractLabels, named);
     const std::string learnt = std::to_string(faces.size() - named.size()) + " of " +
                                std::to_string(faces.size()) + " samples learnt; not learnt: ";
@@ -92,7 +93,8 @@ TEST(CliTrain, ReportsTheJobResultAsExitStatus) {
     ASSERT_TRUE(WriteSampleFile("samples.txt", RenderSamples("ABCDE", TwoFonts())));
     ASSERT_TRUE(WriteSampleFile("broken.txt", {{"zz$1$0.0.1$0", "a"}}));
     SampleTable swapped;
-    for (const auto &sample : RenderSamples("AB", TwoFonts())) swapped[sample.second] = sample.first;
+    for (const auto &sample : RenderSamples("AB", TwoFonts()))
+        swapped[sample.second] = sample.first;
     ASSERT_TRUE(WriteSampleFile("swapped.txt", swapped));
 
     struct Case {

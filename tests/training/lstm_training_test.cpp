@@ -27,9 +27,12 @@ TEST(LstmTraining, FineTunedFileLoadsAndReads) {
     job->lang = "eng";
     job->mode = 1;
     job->samples = RenderSamples("ABCDEFGHKLMNPRSTUVWXYZ", TwoFonts());
+    const std::string count = std::to_string(job->samples.size());
     RunTrainJob(job.release());
 
     ASSERT_EQ(sink->Result(), kTrainDone) << sink->Output();
+    // Every sample was found again in the LSTM training file.
+    EXPECT_NE(sink->Output().find(count + " of " + count + " samples learnt"), std::string::npos);
     EXPECT_EQ(sink->Progress(), (std::vector<int>{10, 20, 30, 60, 100}));
     EXPECT_TRUE(folder.TmpEntries().empty());
     EXPECT_NE(sink->Output().find("Finished!"), std::string::npos);
