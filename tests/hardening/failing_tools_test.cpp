@@ -109,9 +109,10 @@ TEST_F(FailingTools, JobEndsWithAnEmptyWorkspaceAndBoundedOutput) {
             const std::string kept((std::istreambuf_iterator<char>(earlier)),
                                    std::istreambuf_iterator<char>());
             // The destination changes only with a finished training, and then whole.
-            const bool whole = sink->Result() == kTrainDone
-                                   ? !kept.empty() && kept != "earlier training"
-                                   : kept == "earlier training";
+            const bool written =
+                sink->Result() == kTrainDone || sink->Result() == kTrainSamplesLost;
+            const bool whole =
+                written ? !kept.empty() && kept != "earlier training" : kept == "earlier training";
             if (!whole) ++lost;
             EXPECT_TRUE(whole) << "result " << sink->Result();
         }

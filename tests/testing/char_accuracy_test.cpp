@@ -40,7 +40,9 @@ TEST(CharAccuracy, EditDistanceOverCharactersWithoutWhiteSpace) {
         EXPECT_EQ(accuracy.characters, c.characters);
         EXPECT_EQ(accuracy.distance, c.distance);
         EXPECT_DOUBLE_EQ(accuracy.accuracy, c.accuracy);
-        if (c.read != "wxyz") EXPECT_EQ(Confusions(accuracy), c.confusions);
+        if (c.read != "wxyz") {
+            EXPECT_EQ(Confusions(accuracy), c.confusions);
+        }
     }
 }
 
