@@ -14,6 +14,11 @@ void SetMainWindowSink(std::shared_ptr<ToolOutputSink> sink) {
     g_mainWindow = std::move(sink);
 }
 
+void ClearMainWindowSink(const ToolOutputSink *sink) {
+    std::lock_guard<std::mutex> lock(g_mainWindowLock);
+    if (g_mainWindow.get() == sink) g_mainWindow.reset();
+}
+
 std::shared_ptr<ToolOutputSink> MainWindowSink() {
     std::lock_guard<std::mutex> lock(g_mainWindowLock);
     return g_mainWindow;

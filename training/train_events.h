@@ -34,6 +34,9 @@ public:
 // The application's main window, to which the tool runner posts its output;
 // none (the default) drops those messages.
 void SetMainWindowSink(std::shared_ptr<ToolOutputSink> sink);
+// Drops the sink only while it is `sink`: a window that closes after another
+// one has taken its place leaves the newer one its messages.
+void ClearMainWindowSink(const ToolOutputSink *sink);
 std::shared_ptr<ToolOutputSink> MainWindowSink();
 
 }  // namespace qm::training

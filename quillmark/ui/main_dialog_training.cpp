@@ -51,7 +51,7 @@ void CquillmarkDlg::BindTrainingEvents() {
 }
 
 void CquillmarkDlg::UnbindTrainingEvents() {
-    training::SetMainWindowSink(nullptr);
+    training::ClearMainWindowSink(m_trainEvents.get());
 }
 
 void CquillmarkDlg::StartTrainingJob() {
