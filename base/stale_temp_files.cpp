@@ -1,7 +1,9 @@
 // Leftovers of saves whose program was killed between writing its temporary
 // file and renaming it.
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "base/atomic_file.h"
@@ -27,7 +29,9 @@ unsigned long TempFileWriter(const std::string &fileName, const std::string &tar
     if (dash == std::string::npos) return 0;
     const std::string pid = rest.substr(0, dash);
     if (!AllDigits(pid) || !AllDigits(rest.substr(dash + 1))) return 0;
-    return std::stoul(pid);
+    const unsigned long long value = std::strtoull(pid.c_str(), nullptr, 10);
+    return value <= std::numeric_limits<unsigned long>::max() ? static_cast<unsigned long>(value)
+                                                              : 0;
 }
 
 void RemoveStaleTempFiles(const std::string &path,

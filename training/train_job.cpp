@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -12,7 +10,7 @@
 #include "base/text_convert.h"
 #include "lexicore.h"
 #include "trainer/app_paths.h"
-#include "training/learnt_samples.h"
+#include "training/job_outcome.h"
 #include "training/legacy_chain.h"
 #include "training/lstm_chain.h"
 #include "training/train_page.h"
@@ -36,81 +34,6 @@ void ReportTooWide(const std::vector<TrainGlyph> &glyphs, const PageLayout &layo
                   " pixels wide, too wide for a page row of " + std::to_string(kRowLimit) +
                   " pixels; it was left out.\n";
     }
-}
-
-std::string ReadFileBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The labels of the samples the chain did not learn, each also named in the
-// log with the reason: glyph texts that do not decode, glyphs too wide for a
-// row (named by ReportTooWide), and boxes the training file does not hold.
-std::vector<std::string> LostSamples(const TrainJob &job, const std::vector<TrainGlyph> &glyphs,
-                                     const PageLayout &layout, const std::string &boxText,
-                                     std::string &output) {
-    std::vector<std::string> lost;
-    for (const auto &sample : job.samples) {
-        if (imaging::DecodeGlyphText(sample.first)) continue;
-        output += "Not learnt: \"" + sample.second + "\", its glyph text does not decode.\n";
-        lost.push_back(sample.second);
-    }
-    for (size_t index : layout.tooWide) lost.push_back(glyphs[index].label);
-
-    const std::vector<PlacedSample> placed = ReadBoxText(boxText);
-    std::vector<size_t> missing;
-    if (job.mode == 0) {
-        missing = MissingFromLegacyTraining(placed, ReadFileBytes(TmpPath("tmp.font.exp0.tr")));
-    } else {
-        std::vector<std::string> labels;
-        if (ReadLstmTrainingLabels(ReadFileBytes(TmpPath("tmp.font.exp0.lstmf")), labels))
-            missing = MissingFromLabels(placed, std::move(labels));
-        else
-            output +=
-                "The LSTM training file could not be read back; its samples are counted as "
-                "learnt.\n";
-    }
-    for (size_t index : missing) {
-        const PlacedSample &sample = placed[index];
-        const std::string label = base::Utf8ToAnsi(sample.label);
-        output += "Not learnt: \"" + label + "\", tesseract found no glyph for it in its box (" +
-                  std::to_string(sample.left) + "," + std::to_string(sample.bottom) + "," +
-                  std::to_string(sample.right) + "," + std::to_string(sample.top) +
-                  ") on the training page.\n";
-        lost.push_back(label);
-    }
-    return lost;
-}
-
-// "N of M samples learnt", and the labels of the lost ones.
-std::string LearntLine(size_t total, const std::vector<std::string> &lost) {
-    const size_t learnt = lost.size() < total ? total - lost.size() : 0;
-    std::string line = std::to_string(learnt) + " of " + std::to_string(total) + " samples learnt";
-    constexpr size_t kNamed = 10;
-    for (size_t i = 0; i < lost.size() && i <= kNamed; ++i)
-        line += (i == 0 ? "; not learnt: " : ", ") +
-                (i == kNamed ? std::string("...") : "\"" + lost[i] + "\"");
-    return line + "\n";
-}
-
-// The page as the test area's mask (ink 0xFF), its rows' labels, and the
-// reader's figures in the log.
-void ReadBack(const TrainJob &job, const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
-              const std::vector<unsigned char> &page, std::string &output) {
-    ReadBackPage readBack;
-    readBack.width = layout.width;
-    readBack.height = layout.height;
-    readBack.mask.resize(page.size());
-    for (size_t i = 0; i < page.size(); ++i) readBack.mask[i] = page[i] == 0 ? 0xFF : 0;
-    for (const GlyphRow &row : layout.rows) {
-        std::string labels;
-        for (size_t index : row.glyphs) labels += glyphs[index].label;
-        readBack.rows.push_back(std::move(labels));
-    }
-    const std::string folder = TmpPath("readback");
-    MakeFolder(folder);
-    output += job.reader->ReadBack(base::WideToAnsi(job.dictPath), job.mode == 0 ? 0 : 1, folder,
-                                   readBack);
 }
 
 // Steps from the page to the chain's result.
