@@ -12,7 +12,8 @@ bool SampleLibrary::Load() {
     if (text.empty()) return false;
     m_rows.clear();
     m_samples.clear();
-    ParseSampleFile(text, m_samples);
+    m_places.clear();
+    ParseSampleFile(text, m_samples, &m_places);
     // Each entry goes in at the top, so the list shows descending glyph text.
     m_rows.reserve(m_samples.size());
     for (auto it = m_samples.rbegin(); it != m_samples.rend(); ++it)
@@ -21,7 +22,8 @@ bool SampleLibrary::Load() {
 }
 
 SampleLibrary::AddResult SampleLibrary::Add(const std::string &glyphText,
-                                            const std::string &label) {
+                                            const std::string &label,
+                                            const std::optional<RowPlace> &place) {
     if (glyphText.empty()) return AddResult::kNoGlyph;
     if (m_path.empty()) return AddResult::kNoPath;
     if (label.empty()) return AddResult::kNoLabel;
@@ -38,11 +40,13 @@ SampleLibrary::AddResult SampleLibrary::Add(const std::string &glyphText,
         }
     }
     m_samples[glyphText] = label;
-    WriteSampleFile(m_path, m_samples);
+    if (place) m_places[glyphText] = *place;
+    WriteSampleFile(m_path, m_samples, &m_places);
     return result;
 }
 
-SampleLibrary::BatchResult SampleLibrary::AddAll(const std::vector<SampleRow> &samples) {
+SampleLibrary::BatchResult SampleLibrary::AddAll(const std::vector<SampleRow> &samples,
+                                                 const SamplePlaces &places) {
     BatchResult result;
     if (m_path.empty()) {
         result.noPath = true;
@@ -50,6 +54,8 @@ SampleLibrary::BatchResult SampleLibrary::AddAll(const std::vector<SampleRow> &s
     }
     for (const SampleRow &sample : samples) {
         if (sample.glyphText.empty() || sample.label.empty()) continue;
+        const auto place = places.find(sample.glyphText);
+        if (place != places.end()) m_places[sample.glyphText] = place->second;
         const auto found = m_samples.find(sample.glyphText);
         if (found == m_samples.end()) {
             m_rows.insert(m_rows.begin(), {sample.label, sample.glyphText});
@@ -66,15 +72,16 @@ SampleLibrary::BatchResult SampleLibrary::AddAll(const std::vector<SampleRow> &s
             }
         }
     }
-    result.written = WriteSampleFile(m_path, m_samples);
+    result.written = WriteSampleFile(m_path, m_samples, &m_places);
     return result;
 }
 
 bool SampleLibrary::DeleteRow(size_t row) {
     if (row >= m_rows.size()) return false;
     m_samples.erase(m_rows[row].glyphText);
+    m_places.erase(m_rows[row].glyphText);
     m_rows.erase(m_rows.begin() + static_cast<ptrdiff_t>(row));
-    if (!m_path.empty()) WriteSampleFile(m_path, m_samples);
+    if (!m_path.empty()) WriteSampleFile(m_path, m_samples, &m_places);
     return true;
 }
 

@@ -25,6 +25,19 @@ constexpr TrainResult kTrainNoTraineddata = 10;  // the chain left no tmp.traine
 constexpr TrainResult kTrainNoNetwork = 11;      // no tmp.lstm from the base model
 constexpr TrainResult kTrainNoCheckpoint = -1;   // lstmtraining left no checkpoint
 
+// What the LSTM chain trains on: the glyph page, the rows kept with the
+// library, lines composed from its glyphs.
+struct LineMix {
+    bool glyphPage = false;  // always used when there are no lines
+    bool keptRows = true;
+    bool composedLines = true;
+    int rowCopies = 8;       // random cuts of each kept row (as it looked and binarised)
+    int composedCopies = 2;  // random cuts of each composed line
+};
+
+inline constexpr int32_t kDefaultIterations = 100;
+inline constexpr int32_t kMaxIterations = 100000;
+
 // The hand-over record of one job, filled by whoever starts it.
 struct TrainJob {
     std::shared_ptr<TrainEventSink> receiver;  // receives progress and the final result
@@ -33,6 +46,10 @@ struct TrainJob {
     std::string lang = "chi_sim";              // base model of the LSTM chain: "eng" or "chi_sim"
     int32_t mode = 0;                          // 0 legacy chain, anything else the LSTM chain
     trainer::SampleTable samples;              // the job's own copy
+    trainer::SamplePlaces places;              // where samples sat in their text rows
+    int32_t iterations = kDefaultIterations;   // training iterations of the LSTM chain
+    std::string rowsFolder;                    // rows kept with the library; empty: none
+    LineMix lines;
 };
 
 // The job's thread routine. Takes over the record and deletes it at the end;

@@ -45,6 +45,11 @@ void CquillmarkDlg::BindTrainingEvents() {
         event.SetString(Wide(text));
         ProcessWindowEvent(event);
     };
+    handlers.toolLine = [this](std::string line) {
+        wxThreadEvent event(WM_TOOL_OUTPUT);
+        event.SetString(Wide(line));
+        ProcessWindowEvent(event);
+    };
     m_trainEvents = std::make_shared<training::TrainEventLink>(m_link, std::move(handlers));
     training::SetMainWindowSink(m_trainEvents);
 }
