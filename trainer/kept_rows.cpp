@@ -60,7 +60,9 @@ std::vector<KeptRow> LoadKeptRows(const std::string &folder) {
         const std::string base = (std::filesystem::path(folder) / name).string();
         KeptRow row;
         row.text = base::ReadWholeFile(base + ".txt");
-        if (row.text.empty() || !imaging::LoadGreyPicture(base + ".png", row.picture)) continue;
+        if (row.text.empty() || !std::filesystem::is_regular_file(base + ".png", error) ||
+            !imaging::LoadGreyPicture(base + ".png", row.picture))
+            continue;
         rows.push_back(std::move(row));
     }
     return rows;

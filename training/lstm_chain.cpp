@@ -7,11 +7,10 @@
 #include <sstream>
 #include <vector>
 
+#include "base/text_convert.h"
 #include "lexicore.h"
 #include "trainer/kept_rows.h"
 #include "training/line_page.h"
-
-#include "base/text_convert.h"
 #include "training/tool_runner.h"
 #include "training/traineddata_file.h"
 #include "training/workspace.h"
@@ -29,14 +28,14 @@ ToolArguments LstmExtractArguments(const std::string &lang) {
 }
 
 ToolArguments LstmLinesArguments(const std::string &lang) {
-    return ToolArguments::Format(NativeSeparators("tmp\\lines.tif tmp\\lines -l %s --psm 6 lstm.train"),
-                                 {lang});
+    return ToolArguments::Format(
+        NativeSeparators("tmp\\lines.tif tmp\\lines -l %s --psm 6 lstm.train"), {lang});
 }
 
 ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, bool lines) {
     return ToolArguments::Format(
         std::string("--traineddata=%s --debug_interval -1 --max_iterations %d ") +
-            (lines ? "--reset_learning_rate --learning_rate 0.0005 " : "") +
+            (lines ? "--reset_learning_rate --learning_rate 0.001 " : "") +
             "--continue_from=%s --model_output=%s --train_listfile=%s",
         {BaseModelPath(lang), std::to_string(iterations), TmpPath("tmp.lstm"), TmpPath("model"),
          TmpPath("tmp.training_files.txt")});
@@ -193,8 +192,7 @@ std::vector<trainer::KeptRow> SpellableRows(const TrainJob &job, std::string &ou
 // The lines page and its box file in the workspace; false when there are no lines.
 bool WriteLinesPage(const TrainJob &job, std::string &output) {
     std::vector<LinePicture> lines;
-    if (job.lines.keptRows && !job.rowsFolder.empty())
-        lines = RowLines(SpellableRows(job, output));
+    if (job.lines.keptRows && !job.rowsFolder.empty()) lines = RowLines(SpellableRows(job, output));
     const size_t rowLines = lines.size();
     std::vector<TrainGlyph> glyphs;
     if (job.lines.composedLines) glyphs = DecodeSamples(job.samples, job.places);
@@ -209,9 +207,9 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
         LinePage both;
         both.picture.width = std::max(page.picture.width, more.picture.width);
         both.picture.height = page.picture.height + more.picture.height;
-        both.picture.bytes.assign(static_cast<size_t>(both.picture.width) *
-                                      static_cast<size_t>(both.picture.height),
-                                  255);
+        both.picture.bytes.assign(
+            static_cast<size_t>(both.picture.width) * static_cast<size_t>(both.picture.height),
+            255);
         int y = 0;
         for (const LinePage *part : {static_cast<const LinePage *>(&page), &more}) {
             for (int r = 0; r < part->picture.height; ++r)
@@ -271,7 +269,9 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     if (WriteLinesPage(job, output)) {
         RunTool(ToolPath("tesseract"), LstmLinesArguments(job.lang), output, ToolTimeLimitMs());
         lines = FileExists(TmpPath("lines.lstmf"));
-        if (!lines) output += "tesseract made no training file of the lines; the glyph page alone is trained.\n";
+        if (!lines)
+            output +=
+                "tesseract made no training file of the lines; the glyph page alone is trained.\n";
     }
     if (lines) {
         trainingList = job.lines.glyphPage ? trainingFile + "\n" + TmpPath("lines.lstmf")

@@ -4,6 +4,8 @@
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
+
 #include "base/text_convert.h"
 #include "imaging/ui/wx_text.h"
 #include "quillmark/dialog_choices.h"
@@ -11,11 +13,14 @@
 #include "quillmark/dialog_template.h"
 #include "quillmark/ui/main_dialog.h"
 #include "quillmark/ui/train_events_wx.h"
+#include "trainer/kept_rows.h"
+#include "trainer/trainer_settings.h"
 #include "training/train_event_link.h"
 #include "training/train_job.h"
 
 namespace qm::quillmark {
 
+using imaging::Narrow;
 using imaging::U8;
 using imaging::Wide;
 
@@ -68,8 +73,18 @@ void CquillmarkDlg::StartTrainingJob() {
     job->lang = TrainLanguage(Choice(IDC_TRAIN_TEMPLATE)->GetSelection());
     job->mode = Choice(IDC_TRAIN_KIND)->GetSelection();
     job->samples = m_library.Samples();
+    job->places = m_library.Places();
+    job->iterations = TrainIterations();
+    if (!m_library.Path().empty()) job->rowsFolder = trainer::KeptRowsFolder(m_library.Path());
     // Without a thread no done message would ever come to enable the button again.
     if (!training::StartTrainJob(std::move(job))) start->Enable();
+}
+
+int CquillmarkDlg::TrainIterations() {
+    const int iterations = std::atoi(Narrow(Edit(IDC_TRAIN_ITERATIONS)->GetValue()).c_str());
+    return iterations >= 1 && iterations <= trainer::kMaxLstmIterations
+               ? iterations
+               : trainer::kDefaultLstmIterations;
 }
 
 void CquillmarkDlg::OnTrainProgress(wxThreadEvent &event) {
