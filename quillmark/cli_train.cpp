@@ -91,10 +91,9 @@ bool ParseLineMix(const std::string &text, training::LineMix &mix) {
 int RunTrain(const std::vector<std::string> &args) {
     CliOptions options;
     std::string error;
-    if (!options.Parse(args,
-                       {"--samples", "--out", "--mode", "--lang", "--psm", "--iterations",
-                        "--lines"},
-                       {}, error))
+    if (!options.Parse(
+            args, {"--samples", "--out", "--mode", "--lang", "--psm", "--iterations", "--lines"},
+            {}, error))
         return Fail(error, kUsageError);
     if (!options.Has("--samples") || !options.Has("--out"))
         return Fail("--samples FILE and --out FILE.traineddata are required", kUsageError);
@@ -106,11 +105,11 @@ int RunTrain(const std::vector<std::string> &args) {
     if (!options.Int("--psm", 8, psm) || psm < 0 || psm > 12)
         return Fail("--psm takes a page segmentation mode from 0 to 12", kUsageError);
     int iterations = training::kDefaultIterations;
-    if (!options.Int("--iterations", training::kDefaultIterations, iterations) ||
-        iterations < 1 || iterations > training::kMaxIterations)
-        return Fail("--iterations takes a number from 1 to " +
-                        std::to_string(training::kMaxIterations),
-                    kUsageError);
+    if (!options.Int("--iterations", training::kDefaultIterations, iterations) || iterations < 1 ||
+        iterations > training::kMaxIterations)
+        return Fail(
+            "--iterations takes a number from 1 to " + std::to_string(training::kMaxIterations),
+            kUsageError);
     training::LineMix lines;
     if (options.Has("--lines") && !ParseLineMix(options.Value("--lines"), lines))
         return Fail("--lines takes rows, composed and page separated by commas, or none",

@@ -289,7 +289,8 @@ std::vector<trainer::KeptRow> TextLabelling::RowPictures(const imaging::PictureM
             }
         }
         // Line pictures are not inverted in training: light text is turned dark.
-        const bool lightInk = inkCount > 0 && inkSum > static_cast<long long>(background) * inkCount;
+        const bool lightInk =
+            inkCount > 0 && inkSum > static_cast<long long>(background) * inkCount;
 
         trainer::KeptRow kept;
         kept.text = Trimmed(m_rows[r].text);

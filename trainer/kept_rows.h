@@ -14,7 +14,7 @@ namespace qm::trainer {
 inline constexpr int kKeptRowMargin = 12;
 
 struct KeptRow {
-    std::string text;               // UTF-8, as typed (spaces included)
+    std::string text;              // UTF-8, as typed (spaces included)
     imaging::GreyPicture picture;  // dark text on light; the ink kKeptRowMargin inside each edge
 };
 

@@ -21,8 +21,7 @@ bool SampleLibrary::Load() {
     return true;
 }
 
-SampleLibrary::AddResult SampleLibrary::Add(const std::string &glyphText,
-                                            const std::string &label,
+SampleLibrary::AddResult SampleLibrary::Add(const std::string &glyphText, const std::string &label,
                                             const std::optional<RowPlace> &place) {
     if (glyphText.empty()) return AddResult::kNoGlyph;
     if (m_path.empty()) return AddResult::kNoPath;

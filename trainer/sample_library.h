@@ -31,8 +31,7 @@ using SamplePlaces = std::map<std::string, RowPlace>;
 // kind holds no samples. A later "desc" replaces an earlier one's label.
 // With `places`, an element's "place" member ({"top", "bottom"}, integers)
 // goes there; an element without one leaves no entry.
-void ParseSampleFile(const std::string &text, SampleTable &table,
-                     SamplePlaces *places = nullptr);
+void ParseSampleFile(const std::string &text, SampleTable &table, SamplePlaces *places = nullptr);
 
 // Whether a text is a sample file this program could have written: JSON
 // whose root is an array or null (an empty library). A tool that adds to a

@@ -59,8 +59,7 @@ std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows) {
     std::vector<LinePicture> lines;
     for (const trainer::KeptRow &row : rows) {
         const imaging::GreyPicture &p = row.picture;
-        if (p.width <= 2 * kLineMargin || p.height <= 2 * kLineMargin || row.text.empty())
-            continue;
+        if (p.width <= 2 * kLineMargin || p.height <= 2 * kLineMargin || row.text.empty()) continue;
         LinePicture line;
         line.text = row.text;
         line.picture = p;
@@ -88,7 +87,8 @@ std::vector<LinePicture> ComposedLines(const std::vector<TrainGlyph> &glyphs, in
     if (glyphs.empty()) return lines;
     std::vector<int32_t> heights;
     for (const TrainGlyph &g : glyphs) heights.push_back(g.height);
-    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+    std::nth_element(heights.begin(),
+                     heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
                      heights.end());
     const int usual = heights[heights.size() / 2];
     const int glyphGap = std::max(1, (usual + 4) / 8);
@@ -146,8 +146,8 @@ std::vector<LinePicture> ComposedLines(const std::vector<TrainGlyph> &glyphs, in
         imaging::GreyPicture &picture = line.picture;
         picture.width = x + 2 * kLineMargin;
         picture.height = low - high + 1 + 2 * kLineMargin;
-        picture.bytes.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height),
-                             255);
+        picture.bytes.assign(
+            static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 255);
         for (const Put &p : puts) {
             const TrainGlyph &g = glyphs[p.glyph];
             const int top = kLineMargin + (bottomOf(g) - g.height + 1 - high);
@@ -217,8 +217,8 @@ LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t 
         const int bottom = height - (y0 + h);
         const int top = height - y0;
         page.boxText += "WordStr " + std::to_string(x0) + " " + std::to_string(bottom) + " " +
-                        std::to_string(x0 + w) + " " + std::to_string(top) + " 0 #" +
-                        c.line->text + "\n";
+                        std::to_string(x0 + w) + " " + std::to_string(top) + " 0 #" + c.line->text +
+                        "\n";
         page.boxText += "\t " + std::to_string(x0 + w) + " " + std::to_string(bottom) + " " +
                         std::to_string(x0 + w + 1) + " " + std::to_string(top) + " 0\n";
         ++page.lines;

@@ -89,21 +89,22 @@ ToolRunReport RunToolReport(const std::string &programPath, const ToolArguments 
     const ToolArguments passed = arguments.Limited(kToolArgumentLimit);
     OutputCollector collector;
     std::string partLine;
-    const platform::ProcessOutcome outcome = platform::RunProcess(
-        programPath, passed, {{"OMP_THREAD_LIMIT", "1"}}, timeoutMs,
-        [&](const char *data, size_t size) {
-            collector.Add(data, size);
-            if (!onLine) return;
-            for (size_t i = 0; i < size; ++i) {
-                if (data[i] != '\n') {
-                    partLine += data[i];
-                    continue;
-                }
-                if (!partLine.empty() && partLine.back() == '\r') partLine.pop_back();
-                onLine(partLine);
-                partLine.clear();
-            }
-        });
+    const platform::ProcessOutcome outcome =
+        platform::RunProcess(programPath, passed, {{"OMP_THREAD_LIMIT", "1"}}, timeoutMs,
+                             [&](const char *data, size_t size) {
+                                 collector.Add(data, size);
+                                 if (!onLine) return;
+                                 for (size_t i = 0; i < size; ++i) {
+                                     if (data[i] != '\n') {
+                                         partLine += data[i];
+                                         continue;
+                                     }
+                                     if (!partLine.empty() && partLine.back() == '\r')
+                                         partLine.pop_back();
+                                     onLine(partLine);
+                                     partLine.clear();
+                                 }
+                             });
     if (onLine && !partLine.empty()) onLine(partLine);
     if (outcome.end == platform::ProcessEnd::kNotStarted) return report;
 

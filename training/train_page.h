@@ -20,7 +20,7 @@ struct TrainGlyph {
     std::string label;
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<unsigned char> pixels;  // width x height, row by row, 1 = ink
+    std::vector<unsigned char> pixels;       // width x height, row by row, 1 = ink
     std::optional<trainer::RowPlace> place;  // where it sat in its text row, when known
 };
 

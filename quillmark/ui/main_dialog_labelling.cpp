@@ -123,7 +123,8 @@ void CquillmarkDlg::OnLabelAdd() {
         return;
     }
     m_library.SetPath(Narrow(Edit(IDC_SAMPLE_PATH)->GetValue()));
-    const trainer::SampleLibrary::BatchResult result = m_library.AddAll(samples.rows, samples.places);
+    const trainer::SampleLibrary::BatchResult result =
+        m_library.AddAll(samples.rows, samples.places);
     if (result.written)
         trainer::KeepRows(trainer::KeptRowsFolder(m_library.Path()),
                           m_labelling.RowPictures(m_view->Model()));
