@@ -24,4 +24,33 @@ bool LoadPictureFile(const std::string &path, PicturePixels &out) {
     return true;
 }
 
+bool SaveGreyPng(const std::string &path, const GreyPicture &picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.bytes.size() !=
+            static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height))
+        return false;
+    try {
+        const cv::Mat grey(picture.height, picture.width, CV_8UC1,
+                           const_cast<unsigned char *>(picture.bytes.data()));
+        return cv::imwrite(path, grey);
+    } catch (const cv::Exception &) {
+        return false;
+    }
+}
+
+bool LoadGreyPicture(const std::string &path, GreyPicture &out) {
+    try {
+        const cv::Mat grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+        if (grey.empty() || !grey.isContinuous()) return false;
+        out.width = grey.cols;
+        out.height = grey.rows;
+        out.bytes.assign(grey.datastart, grey.dataend);
+    } catch (const cv::Exception &) {
+        return false;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace qm::imaging

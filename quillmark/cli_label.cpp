@@ -13,6 +13,7 @@
 #include "imaging/threshold_types.h"
 #include "quillmark/cli_command.h"
 #include "quillmark/text_labelling.h"
+#include "trainer/kept_rows.h"
 #include "trainer/sample_library.h"
 
 namespace qm::quillmark {
@@ -164,8 +165,11 @@ int RunLabel(const std::vector<std::string> &args) {
     if (library.Load())  // a new file is no fault
         for (const std::string &message : library.LoadMessages())
             std::fprintf(stderr, "quillmark-cli label: %s\n", message.c_str());
-    const trainer::SampleLibrary::BatchResult added = library.AddAll(samples.rows);
+    const trainer::SampleLibrary::BatchResult added = library.AddAll(samples.rows, samples.places);
     if (!added.written) return Fail("cannot write sample file " + request.samples, kUnreadable);
+    const std::string rowsFolder = trainer::KeptRowsFolder(request.samples);
+    if (!trainer::KeepRows(rowsFolder, labelling.RowPictures(view)))
+        return Fail("cannot write the rows into " + rowsFolder, kUnreadable);
 
     for (const TextLabelling::Row &row : labelling.Rows())
         std::printf("%d %zu %s\n", row.cut.index + 1, row.cut.glyphs.size(), row.text.c_str());

@@ -2,6 +2,7 @@
 // on standard error and the tools' output on standard output; the exit status
 // is the job's result code (255 for -1; 20 when the file was written but a
 // sample was not learnt), 64 for a wrong command line.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "trainer/app_paths.h"
 #include "trainer/config_file.h"
 #include "trainer/sample_file_report.h"
+#include "trainer/kept_rows.h"
 #include "trainer/sample_library.h"
 #include "training/tool_runner.h"
 #include "training/train_job.h"
@@ -26,7 +28,7 @@ namespace {
 
 const char kUsage[] =
     "--samples FILE --out FILE.traineddata [--mode legacy|lstm] [--lang eng|chi_sim] "
-    "[--psm N]";
+    "[--psm N] [--iterations N] [--lines rows,composed,page|none]";
 constexpr int kUsageError = 64;
 
 int Fail(const std::string &message, int status) {
@@ -44,6 +46,9 @@ public:
     void PostToolOutput(std::string text) override {
         std::lock_guard<std::mutex> lock(m_lock);
         PrintNew(text);
+    }
+    void PostToolLine(std::string line) override {
+        std::fprintf(stderr, "quillmark-cli train: %s\n", line.c_str());
     }
     void PostTrainDone(training::TrainResult result, std::string output) override {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -65,10 +70,33 @@ private:
     training::TrainResult m_result = -1;
 };
 
+// Which lines the LSTM chain trains on, for measuring mixes.
+bool ParseLineMix(const std::string &text, training::LineMix &mix) {
+    mix.keptRows = mix.composedLines = mix.glyphPage = false;
+    if (text == "none") return true;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string part = text.substr(start, comma - start);
+        if (part == "rows")
+            mix.keptRows = true;
+        else if (part == "composed")
+            mix.composedLines = true;
+        else if (part == "page")
+            mix.glyphPage = true;
+        else
+            return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
 int RunTrain(const std::vector<std::string> &args) {
     CliOptions options;
     std::string error;
-    if (!options.Parse(args, {"--samples", "--out", "--mode", "--lang", "--psm"}, {}, error))
+    if (!options.Parse(
+            args, {"--samples", "--out", "--mode", "--lang", "--psm", "--iterations", "--lines"},
+            {}, error))
         return Fail(error, kUsageError);
     if (!options.Has("--samples") || !options.Has("--out"))
         return Fail("--samples FILE and --out FILE.traineddata are required", kUsageError);
@@ -79,14 +107,26 @@ int RunTrain(const std::vector<std::string> &args) {
     int psm = 8;
     if (!options.Int("--psm", 8, psm) || psm < 0 || psm > 12)
         return Fail("--psm takes a page segmentation mode from 0 to 12", kUsageError);
+    int iterations = training::kDefaultIterations;
+    if (!options.Int("--iterations", training::kDefaultIterations, iterations) || iterations < 1 ||
+        iterations > training::kMaxIterations)
+        return Fail(
+            "--iterations takes a number from 1 to " + std::to_string(training::kMaxIterations),
+            kUsageError);
+    training::LineMix lines;
+    if (options.Has("--lines") && !ParseLineMix(options.Value("--lines"), lines))
+        return Fail("--lines takes rows, composed and page separated by commas, or none",
+                    kUsageError);
 
     // Before start-up makes the program folder the current one.
     std::error_code ec;
+    const std::string samplesPath =
+        std::filesystem::absolute(options.Value("--samples"), ec).string();
     const std::string outPath =
         std::filesystem::absolute(DictPathWithExtension(options.Value("--out")), ec).string();
     auto job = std::make_unique<training::TrainJob>();
     const trainer::SampleFileReport report =
-        trainer::ReadSampleFile(options.Value("--samples"), job->samples);
+        trainer::ReadSampleFile(samplesPath, job->samples, &job->places);
     for (const std::string &message :
          trainer::SampleFileMessages(options.Value("--samples"), report))
         std::fprintf(stderr, "quillmark-cli train: %s\n", message.c_str());
@@ -102,6 +142,9 @@ int RunTrain(const std::vector<std::string> &args) {
     job->lang = lang;
     job->mode = mode == "legacy" ? 0 : 1;
     job->reader = std::make_shared<EngineReadBack>();
+    job->iterations = iterations;
+    job->rowsFolder = trainer::KeptRowsFolder(samplesPath);
+    job->lines = lines;
     training::RunTrainJob(job.release());
     training::SetMainWindowSink(nullptr);
 

@@ -62,6 +62,8 @@ const ControlSpec kControls[] = {
     {IDC_TRAIN_PSM, K::kDropDown, "", 78, 325, 48, 30},
     {-1, K::kLabel, "训练PSM==》", 14, 327, 59, 8},
     {IDC_TRAIN_LOG, K::kEditMultiline, "", 7, 341, 345, 50},
+    {-1, K::kLabel, "迭代次数:", 134, 327, 36, 8},
+    {IDC_TRAIN_ITERATIONS, K::kEditDigits, "", 172, 325, 40, 14},
 };
 
 }  // namespace

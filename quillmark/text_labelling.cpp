@@ -201,6 +201,9 @@ TextLabelling::Samples TextLabelling::SamplesToAdd() const {
             if (found == seen.end()) {
                 seen.emplace(glyph.box.text, Seen{glyph.label, rowNumber});
                 samples.rows.push_back({base::Utf8ToAnsi(glyph.label), glyph.box.text});
+                const imaging::GlyphPlace &at = glyph.place;
+                samples.places[glyph.box.text] = {at.glyphTop - at.baseline,
+                                                  at.glyphBottom - at.baseline};
                 continue;
             }
             if (found->second.label != glyph.label && !samples.conflict)
@@ -209,6 +212,104 @@ TextLabelling::Samples TextLabelling::SamplesToAdd() const {
         }
     }
     return samples;
+}
+
+namespace {
+
+struct Limits {
+    int left, top, right, bottom;  // inclusive, view pixels
+};
+
+int GreyAt(const imaging::PictureModel &view, int x, int y) {
+    const unsigned char *p = view.SurfacePixels().data() +
+                             static_cast<size_t>(y) * static_cast<size_t>(view.RowLength()) +
+                             static_cast<size_t>(x) * imaging::PictureModel::kBytesPerPixel;
+    return (114 * p[0] + 587 * p[1] + 299 * p[2] + 500) / 1000;
+}
+
+std::string WithoutSpaces(const std::string &text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t') out += c;
+    return out;
+}
+
+std::string Trimmed(const std::string &text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+std::vector<trainer::KeptRow> TextLabelling::RowPictures(const imaging::PictureModel &view) const {
+    std::vector<trainer::KeptRow> pictures;
+    if (!m_ink || !view.HasImage()) return pictures;
+    const imaging::InkMask &ink = *m_ink;
+    const int shownRight = std::min(ink.left + ink.width, view.ImageWidth()) - 1;
+    const int shownBottom = std::min(ink.top + ink.height, view.ImageHeight()) - 1;
+    const int m = trainer::kKeptRowMargin;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const imaging::CutRow &row = m_rows[r].cut;
+        std::string spelt;
+        bool labelled = !row.glyphs.empty();
+        Limits tight{1 << 30, 1 << 30, -1, -1};
+        for (const imaging::CutGlyph &glyph : row.glyphs) {
+            labelled = labelled && !glyph.label.empty();
+            spelt += glyph.label;
+            const imaging::GlyphExtent e = glyph.box.Extent();
+            tight = {std::min(tight.left, e.left), std::min(tight.top, e.top),
+                     std::max(tight.right, e.right), std::max(tight.bottom, e.bottom)};
+        }
+        if (!labelled || spelt != WithoutSpaces(m_rows[r].text)) continue;
+        // The neighbouring rows' ink stays out of this row's margins.
+        const Limits allowed{ink.left, r > 0 ? m_rows[r - 1].cut.bottom + 1 : ink.top, shownRight,
+                             r + 1 < m_rows.size() ? m_rows[r + 1].cut.top - 1 : shownBottom};
+
+        long long inkSum = 0, inkCount = 0;
+        std::vector<int> backgroundCounts(256, 0);
+        int backgroundTotal = 0;
+        for (int y = tight.top; y <= tight.bottom; ++y)
+            for (int x = tight.left; x <= tight.right; ++x) {
+                const int g = GreyAt(view, x, y);
+                if (ink.At(x - ink.left, y - ink.top) != 0) {
+                    inkSum += g;
+                    ++inkCount;
+                } else {
+                    ++backgroundCounts[static_cast<size_t>(g)];
+                    ++backgroundTotal;
+                }
+            }
+        int background = 255;
+        for (int g = 0, seen = 0; g < 256; ++g) {
+            seen += backgroundCounts[static_cast<size_t>(g)];
+            if (2 * seen >= backgroundTotal && backgroundTotal > 0) {
+                background = g;
+                break;
+            }
+        }
+        // Line pictures are not inverted in training: light text is turned dark.
+        const bool lightInk =
+            inkCount > 0 && inkSum > static_cast<long long>(background) * inkCount;
+
+        trainer::KeptRow kept;
+        kept.text = Trimmed(m_rows[r].text);
+        imaging::GreyPicture &picture = kept.picture;
+        picture.width = tight.right - tight.left + 1 + 2 * m;
+        picture.height = tight.bottom - tight.top + 1 + 2 * m;
+        picture.bytes.resize(static_cast<size_t>(picture.width) *
+                             static_cast<size_t>(picture.height));
+        size_t i = 0;
+        for (int y = tight.top - m; y <= tight.bottom + m; ++y)
+            for (int x = tight.left - m; x <= tight.right + m; ++x) {
+                const bool inside = x >= allowed.left && x <= allowed.right && y >= allowed.top &&
+                                    y <= allowed.bottom;
+                const int g = inside ? GreyAt(view, x, y) : background;
+                picture.bytes[i++] = static_cast<unsigned char>(lightInk ? 255 - g : g);
+            }
+        pictures.push_back(std::move(kept));
+    }
+    return pictures;
 }
 
 std::string TextLabelling::Status() const {

@@ -10,6 +10,7 @@
 #include "imaging/ink_mask.h"
 #include "imaging/picture_model.h"
 #include "imaging/text_cut.h"
+#include "trainer/kept_rows.h"
 #include "trainer/sample_library.h"
 
 namespace qm::quillmark {
@@ -73,10 +74,16 @@ public:
     };
     struct Samples {
         std::vector<trainer::SampleRow> rows;
+        trainer::SamplePlaces places;  // where each sat in its text row
         int unlabelled = 0;
         std::optional<Conflict> conflict;  // the first one in reading order
     };
     Samples SamplesToAdd() const;
+
+    // The picture of every row whose glyphs spell its text, grey from `view`
+    // (the view that was cut), dark on light, with its text: what a line
+    // training learns from. Other rows' ink is kept out of the margins.
+    std::vector<trainer::KeptRow> RowPictures(const imaging::PictureModel &view) const;
 
     // The status line of the labelling window, UTF-8: the cut's size, or why
     // there is none ("第 3 行：…").

@@ -11,7 +11,23 @@
 
 namespace qm::trainer {
 
-void ParseSampleFile(const std::string &text, SampleTable &table) {
+namespace {
+
+const char kPlaceMember[] = "place";
+
+bool ReadPlace(const Json::Value &element, RowPlace &place) {
+    const Json::Value &member = element[kPlaceMember];
+    if (!member.isObject()) return false;
+    const Json::Value &top = member["top"];
+    const Json::Value &bottom = member["bottom"];
+    if (!top.isInt() || !bottom.isInt() || top.asInt() > bottom.asInt()) return false;
+    place = {top.asInt(), bottom.asInt()};
+    return true;
+}
+
+}  // namespace
+
+void ParseSampleFile(const std::string &text, SampleTable &table, SamplePlaces *places) {
     if (text.empty()) return;
     Json::Value root;
     if (!base::ParseJsonText(text, root) || !root.isArray()) return;
@@ -24,6 +40,12 @@ void ParseSampleFile(const std::string &text, SampleTable &table) {
             const Json::Value &desc = element["desc"];
             if (!name.isString() || !desc.isString()) continue;
             table[desc.asString()] = name.asString();
+            RowPlace place;
+            if (places == nullptr) continue;
+            if (ReadPlace(element, place))
+                (*places)[desc.asString()] = place;
+            else
+                places->erase(desc.asString());
         }
     } catch (const std::bad_alloc &) {
         // The samples taken so far stay.
@@ -35,20 +57,30 @@ bool IsSampleFileText(const std::string &text) {
     return base::ParseJsonText(text, root) && (root.isArray() || root.isNull());
 }
 
-std::string SampleFileText(const SampleTable &table) {
+std::string SampleFileText(const SampleTable &table, const SamplePlaces *places) {
     Json::Value root(Json::arrayValue);
     if (table.empty()) root = Json::Value(Json::nullValue);
     for (const auto &entry : table) {
         Json::Value sample(Json::objectValue);
         sample["name"] = entry.second;
         sample["desc"] = entry.first;
+        if (places != nullptr) {
+            const auto place = places->find(entry.first);
+            if (place != places->end()) {
+                Json::Value where(Json::objectValue);
+                where["top"] = place->second.top;
+                where["bottom"] = place->second.bottom;
+                sample[kPlaceMember] = where;
+            }
+        }
         root.append(sample);
     }
     return base::StyledJsonText(root);
 }
 
-bool WriteSampleFile(const std::string &path, const SampleTable &table) {
-    const std::string text = SampleFileText(table);
+bool WriteSampleFile(const std::string &path, const SampleTable &table,
+                     const SamplePlaces *places) {
+    const std::string text = SampleFileText(table, places);
     if (text.empty() || path.empty()) return false;
     return base::ReplaceFileContents(path, text);
 }

@@ -55,7 +55,8 @@ void ReadElements(const Json::Value &root, SampleTable &table, SampleFileReport 
 
 }  // namespace
 
-SampleFileReport ReadSampleFile(const std::string &path, SampleTable &table) {
+SampleFileReport ReadSampleFile(const std::string &path, SampleTable &table,
+                                SamplePlaces *places) {
     SampleFileReport report;
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !error) {
@@ -85,6 +86,10 @@ SampleFileReport ReadSampleFile(const std::string &path, SampleTable &table) {
         return report;
     }
     ReadElements(root, table, report);
+    if (places) {
+        SampleTable again;
+        ParseSampleFile(text, again, places);
+    }
     return report;
 }
 

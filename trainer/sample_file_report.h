@@ -29,9 +29,10 @@ struct SampleFileReport {
     bool looksSwapped = false;  // the first such element's "name" is a glyph text
 };
 
-// Reads the sample file at `path` (narrow) into `table` as ParseSampleFile
-// does, and reports what it found.
-SampleFileReport ReadSampleFile(const std::string &path, SampleTable &table);
+// Reads the sample file at `path` (narrow) into `table` (and the glyphs'
+// places into `places`) as ParseSampleFile does, and reports what it found.
+SampleFileReport ReadSampleFile(const std::string &path, SampleTable &table,
+                                SamplePlaces *places = nullptr);
 
 // One message per fault found, each with the file name; none for a file
 // read whole.

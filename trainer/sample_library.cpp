@@ -11,7 +11,8 @@ bool SampleLibrary::Load() {
     m_loadMessages.clear();
     if (m_path.empty()) return false;
     SampleTable table;
-    const SampleFileReport report = ReadSampleFile(m_path, table);
+    SamplePlaces places;
+    const SampleFileReport report = ReadSampleFile(m_path, table, &places);
     m_loadMessages = SampleFileMessages(m_path, report);
     switch (report.state) {
         case SampleFileReport::State::kMissing:
@@ -23,6 +24,7 @@ bool SampleLibrary::Load() {
     }
     m_rows.clear();
     m_samples = std::move(table);
+    m_places = std::move(places);
     // Each entry goes in at the top, so the list shows descending glyph text.
     m_rows.reserve(m_samples.size());
     for (auto it = m_samples.rbegin(); it != m_samples.rend(); ++it)
@@ -30,8 +32,8 @@ bool SampleLibrary::Load() {
     return true;
 }
 
-SampleLibrary::AddResult SampleLibrary::Add(const std::string &glyphText,
-                                            const std::string &label) {
+SampleLibrary::AddResult SampleLibrary::Add(const std::string &glyphText, const std::string &label,
+                                            const std::optional<RowPlace> &place) {
     if (glyphText.empty()) return AddResult::kNoGlyph;
     if (m_path.empty()) return AddResult::kNoPath;
     if (label.empty()) return AddResult::kNoLabel;
@@ -48,11 +50,13 @@ SampleLibrary::AddResult SampleLibrary::Add(const std::string &glyphText,
         }
     }
     m_samples[glyphText] = label;
-    WriteSampleFile(m_path, m_samples);
+    if (place) m_places[glyphText] = *place;
+    WriteSampleFile(m_path, m_samples, &m_places);
     return result;
 }
 
-SampleLibrary::BatchResult SampleLibrary::AddAll(const std::vector<SampleRow> &samples) {
+SampleLibrary::BatchResult SampleLibrary::AddAll(const std::vector<SampleRow> &samples,
+                                                 const SamplePlaces &places) {
     BatchResult result;
     if (m_path.empty()) {
         result.noPath = true;
@@ -60,6 +64,8 @@ SampleLibrary::BatchResult SampleLibrary::AddAll(const std::vector<SampleRow> &s
     }
     for (const SampleRow &sample : samples) {
         if (sample.glyphText.empty() || sample.label.empty()) continue;
+        const auto place = places.find(sample.glyphText);
+        if (place != places.end()) m_places[sample.glyphText] = place->second;
         const auto found = m_samples.find(sample.glyphText);
         if (found == m_samples.end()) {
             m_rows.insert(m_rows.begin(), {sample.label, sample.glyphText});
@@ -76,15 +82,16 @@ SampleLibrary::BatchResult SampleLibrary::AddAll(const std::vector<SampleRow> &s
             }
         }
     }
-    result.written = WriteSampleFile(m_path, m_samples);
+    result.written = WriteSampleFile(m_path, m_samples, &m_places);
     return result;
 }
 
 bool SampleLibrary::DeleteRow(size_t row) {
     if (row >= m_rows.size()) return false;
     m_samples.erase(m_rows[row].glyphText);
+    m_places.erase(m_rows[row].glyphText);
     m_rows.erase(m_rows.begin() + static_cast<ptrdiff_t>(row));
-    if (!m_path.empty()) WriteSampleFile(m_path, m_samples);
+    if (!m_path.empty()) WriteSampleFile(m_path, m_samples, &m_places);
     return true;
 }
 

@@ -13,10 +13,25 @@ namespace qm::trainer {
 // Glyph text -> label, narrow (ANSI) text, ordered byte-wise by glyph text.
 using SampleTable = std::map<std::string, std::string>;
 
+// Where a glyph's ink sat in its text row: its first and last ink rows,
+// counted from the row's baseline (the last ink row of most glyphs), downward
+// positive. A full stop ends at 0, a descender below it, an apostrophe above.
+struct RowPlace {
+    int top = 0;
+    int bottom = 0;
+    bool operator==(const RowPlace &other) const {
+        return top == other.top && bottom == other.bottom;
+    }
+};
+// Glyph text -> its place, for the samples that know it.
+using SamplePlaces = std::map<std::string, RowPlace>;
+
 // Fills `table` from a sample file text (root array of {"desc", "name"}).
 // Elements without string "desc" and "name" are skipped; a root of another
 // kind holds no samples. A later "desc" replaces an earlier one's label.
-void ParseSampleFile(const std::string &text, SampleTable &table);
+// With `places`, an element's "place" member ({"top", "bottom"}, integers)
+// goes there; an element without one leaves no entry.
+void ParseSampleFile(const std::string &text, SampleTable &table, SamplePlaces *places = nullptr);
 
 // Whether a text is a sample file this program could have written: JSON
 // whose root is an array or null (an empty library). A tool that adds to a
@@ -24,12 +39,14 @@ void ParseSampleFile(const std::string &text, SampleTable &table);
 bool IsSampleFileText(const std::string &text);
 
 // The sample file text: styled JSON array of objects, ascending glyph text,
-// "desc" before "name"; "null\n" for an empty table.
-std::string SampleFileText(const SampleTable &table);
+// "desc" before "name"; "null\n" for an empty table. A sample with a place
+// gets a third member "place", which readers of the two others pass over.
+std::string SampleFileText(const SampleTable &table, const SamplePlaces *places = nullptr);
 
 // Rewrites the sample file atomically (a failed write leaves the previous
 // file whole). Nothing is written for an empty path. Returns whether written.
-bool WriteSampleFile(const std::string &path, const SampleTable &table);
+bool WriteSampleFile(const std::string &path, const SampleTable &table,
+                     const SamplePlaces *places = nullptr);
 
 // The preview of a glyph: 5 x 5 pixels per glyph pixel, 4 bytes per pixel,
 // rows top-down; foreground blocks white (all bytes 0xFF), the rest 0.
@@ -77,7 +94,9 @@ public:
     const std::vector<std::string> &LoadMessages() const { return m_loadMessages; }
 
     // Stores glyph text -> label, checks in the order of the results above.
-    AddResult Add(const std::string &glyphText, const std::string &label);
+    // A place, when given, replaces the one the glyph had.
+    AddResult Add(const std::string &glyphText, const std::string &label,
+                  const std::optional<RowPlace> &place = std::nullopt);
 
     // Several samples stored as Add stores them one after the other (new
     // rows at the top in the order given, a known glyph text relabelled in
@@ -90,7 +109,8 @@ public:
         int unchanged = 0;   // were in the library with this label
         bool written = false;
     };
-    BatchResult AddAll(const std::vector<SampleRow> &samples);
+    // `places` gives the samples' places where known (replacing earlier ones).
+    BatchResult AddAll(const std::vector<SampleRow> &samples, const SamplePlaces &places = {});
 
     // Removes the row at `row` and its table entry; rewrites the file when a
     // path is set. False for a row that does not exist.
@@ -100,6 +120,7 @@ public:
     const std::string *LabelOf(const std::string &glyphText) const;
 
     const SampleTable &Samples() const { return m_samples; }
+    const SamplePlaces &Places() const { return m_places; }
     const std::vector<SampleRow> &Rows() const { return m_rows; }
 
     // Message for a refused add, UTF-8; null for kAdded and kRelabelled.
@@ -108,6 +129,7 @@ public:
 private:
     std::string m_path;
     SampleTable m_samples;
+    SamplePlaces m_places;
     std::vector<SampleRow> m_rows;
     std::vector<std::string> m_loadMessages;
 };

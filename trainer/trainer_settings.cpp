@@ -30,6 +30,8 @@ TrainerSettings LoadTrainerSettings() {
     s.splitType = InRangeOr(GetConfigInt(kKeySplitType, 3), 0, 4, 3);
     s.ocrCmd = GetConfigInt(kKeyOcrCmd, 0);
     s.engine = InRangeOr(GetConfigInt(kKeyEngine, 3), 0, 3, 3);
+    s.lstmIterations = InRangeOr(GetConfigInt(kKeyLstmIterations, kDefaultLstmIterations), 1,
+                                 kMaxLstmIterations, kDefaultLstmIterations);
     return s;
 }
 
@@ -46,6 +48,10 @@ void SaveTrainerSettings(const TrainerSettings &s) {
     SetConfigInt(kKeySplitType, s.splitType);
     SetConfigInt(kKeyOcrCmd, s.ocrCmd);
     SetConfigInt(kKeyEngine, s.engine);
+    std::string stored;
+    if (s.lstmIterations != kDefaultLstmIterations ||
+        GetConfigString(kKeyLstmIterations, stored) == 0)
+        SetConfigInt(kKeyLstmIterations, s.lstmIterations);
 }
 
 }  // namespace qm::trainer

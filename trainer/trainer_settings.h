@@ -17,6 +17,9 @@ inline constexpr const char *kKeyTrainPsm = "train_psm";
 inline constexpr const char *kKeySplitType = "splittype";
 inline constexpr const char *kKeyOcrCmd = "ocrcmd";
 inline constexpr const char *kKeyEngine = "engine";
+inline constexpr const char *kKeyLstmIterations = "lstm_iterations";
+inline constexpr int kDefaultLstmIterations = 100;
+inline constexpr int kMaxLstmIterations = 100000;
 
 struct TrainerSettings {
     int splitRow = 1;        // row gap of the projection split, >= 1
@@ -31,6 +34,7 @@ struct TrainerSettings {
     int splitType = 3;
     int ocrCmd = 0;  // 0 or 1 selects; anything else leaves the list without selection
     int engine = 3;
+    int lstmIterations = kDefaultLstmIterations;  // 1..kMaxLstmIterations after loading
 };
 
 // Reads every setting with its default, then applies the load-time checks
@@ -38,7 +42,8 @@ struct TrainerSettings {
 TrainerSettings LoadTrainerSettings();
 
 // Writes the settings back in the dialog's closing order; an empty path is
-// not written.
+// not written, nor are the LSTM iterations while they keep their default and
+// the file never held them (so the file holds the usual members only).
 void SaveTrainerSettings(const TrainerSettings &settings);
 
 }  // namespace qm::trainer

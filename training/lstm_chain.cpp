@@ -1,9 +1,16 @@
 #include "training/lstm_chain.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
+#include "base/text_convert.h"
+#include "lexicore.h"
+#include "trainer/kept_rows.h"
+#include "training/line_page.h"
 #include "training/tool_runner.h"
 #include "training/traineddata_file.h"
 #include "training/workspace.h"
@@ -20,12 +27,50 @@ ToolArguments LstmExtractArguments(const std::string &lang) {
     return ToolArguments::Format(NativeSeparators("-e %s tmp\\tmp.lstm"), {BaseModelPath(lang)});
 }
 
-ToolArguments LstmTrainingArguments(const std::string &lang) {
+ToolArguments LstmLinesArguments(const std::string &lang) {
     return ToolArguments::Format(
-        "--traineddata=%s --debug_interval -1 --max_iterations 100 --continue_from=%s "
-        "--model_output=%s --train_listfile=%s",
-        {BaseModelPath(lang), TmpPath("tmp.lstm"), TmpPath("model"),
+        NativeSeparators("tmp\\lines.tif tmp\\lines -l %s --psm 6 lstm.train"), {lang});
+}
+
+ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, bool lines) {
+    return ToolArguments::Format(
+        std::string("--traineddata=%s --debug_interval -1 --max_iterations %d ") +
+            (lines ? "--reset_learning_rate --learning_rate 0.001 " : "") +
+            "--continue_from=%s --model_output=%s --train_listfile=%s",
+        {BaseModelPath(lang), std::to_string(iterations), TmpPath("tmp.lstm"), TmpPath("model"),
          TmpPath("tmp.training_files.txt")});
+}
+
+bool ParseTrainingProgress(const std::string &line, int &iteration, double &errorPercent) {
+    const std::string at = "At iteration ";
+    const size_t start = line.find(at);
+    if (start == std::string::npos) return false;
+    // "At iteration L/T/S": learning, training and sample iterations; the
+    // limit counts training iterations.
+    char *end = nullptr;
+    long reached = std::strtol(line.c_str() + start + at.size(), &end, 10);
+    if (end == line.c_str() + start + at.size()) return false;
+    if (*end == '/') {
+        char *second = end + 1;
+        reached = std::strtol(second, &end, 10);
+        if (end == second) return false;
+    }
+    // Tesseract 4 says "char train", 5 "BCER train".
+    size_t error = std::string::npos;
+    for (const char *name : {"BCER train=", "char train="}) {
+        error = line.find(name, start);
+        if (error != std::string::npos) {
+            error += std::strlen(name);
+            break;
+        }
+    }
+    if (error == std::string::npos) return false;
+    const char *number = line.c_str() + error;
+    const double percent = std::strtod(number, &end);
+    if (end == number) return false;
+    iteration = static_cast<int>(reached);
+    errorPercent = percent;
+    return true;
 }
 
 ToolArguments LstmStopArguments(const std::string &lang) {
@@ -116,17 +161,100 @@ bool LabelsFitBase(const TrainJob &job, std::string &output) {
     return false;
 }
 
-bool RunLstmTraining(const ToolArguments &arguments, std::string &output) {
+bool RunLstmTraining(const ToolArguments &arguments, std::string &output,
+                     const ToolLineObserver &onLine = nullptr) {
     const uint32_t limitMs = std::min(kLstmTrainingTimeLimitMs, ToolTimeLimitMs());
     const ToolRunReport report =
-        RunToolReport(ToolPath("lstmtraining"), arguments, output, limitMs);
+        RunToolReport(ToolPath("lstmtraining"), arguments, output, limitMs, onLine);
     if (!report.timedOut) return true;
     output += "lstmtraining was still running after " + std::to_string(limitMs / 60000) +
               " minutes and was ended.\n";
     return false;
 }
 
+// Rows whose text the base cannot spell would stop lstmtraining: left out.
+std::vector<trainer::KeptRow> SpellableRows(const TrainJob &job, std::string &output) {
+    std::vector<trainer::KeptRow> rows = trainer::LoadKeptRows(job.rowsFolder);
+    std::set<std::string> characters;
+    if (rows.empty() || !ReadLstmCharacterSet(BaseModelPath(job.lang), characters)) return rows;
+    std::vector<trainer::KeptRow> kept;
+    for (trainer::KeptRow &row : rows) {
+        const std::string missing = UnencodableCharacters(base::Utf8ToAnsi(row.text), characters);
+        if (missing.empty())
+            kept.push_back(std::move(row));
+        else
+            output += "The row \"" + row.text + "\" was left out: the base model " + job.lang +
+                      " has no LSTM code for " + missing + "\n";
+    }
+    return kept;
+}
+
+// The lines page and its box file in the workspace; false when there are no lines.
+bool WriteLinesPage(const TrainJob &job, std::string &output) {
+    std::vector<LinePicture> lines;
+    if (job.lines.keptRows && !job.rowsFolder.empty()) lines = RowLines(SpellableRows(job, output));
+    const size_t rowLines = lines.size();
+    std::vector<TrainGlyph> glyphs;
+    if (job.lines.composedLines) glyphs = DecodeSamples(job.samples, job.places);
+    const std::vector<LinePicture> composed =
+        ComposedLines(glyphs, glyphs.empty() ? 0 : ComposedLineCount(glyphs), 20261215u);
+    LinePage page = StackLines(lines, job.lines.rowCopies, 1u);
+    const LinePage more = StackLines(composed, job.lines.composedCopies, 2u);
+    if (page.lines == 0 && more.lines == 0) return false;
+    // The two stacks one above the other; box rows count from the bottom, so
+    // the upper stack's boxes move up by the lower one's height.
+    if (more.lines > 0) {
+        LinePage both;
+        both.picture.width = std::max(page.picture.width, more.picture.width);
+        both.picture.height = page.picture.height + more.picture.height;
+        both.picture.bytes.assign(
+            static_cast<size_t>(both.picture.width) * static_cast<size_t>(both.picture.height),
+            255);
+        int y = 0;
+        for (const LinePage *part : {static_cast<const LinePage *>(&page), &more}) {
+            for (int r = 0; r < part->picture.height; ++r)
+                std::copy_n(part->picture.bytes.begin() +
+                                static_cast<std::ptrdiff_t>(r) * part->picture.width,
+                            part->picture.width,
+                            both.picture.bytes.begin() +
+                                static_cast<std::ptrdiff_t>(y + r) * both.picture.width);
+            y += part->picture.height;
+        }
+        both.boxText = ShiftBoxes(page.boxText, more.picture.height) + more.boxText;
+        both.lines = page.lines + more.lines;
+        page = std::move(both);
+    }
+    output += "Lines for the training: " + std::to_string(rowLines / 2) + " kept rows, " +
+              std::to_string(composed.size()) + " composed lines, " + std::to_string(page.lines) +
+              " line pictures.\n";
+    return WriteWholeFile(TmpPath("lines.box"), page.boxText) &&
+           saveMat(TmpPath("lines.tif").c_str(), page.picture.bytes.data(), page.picture.width,
+                   page.picture.height) != 0;
+}
+
 }  // namespace
+
+std::string ShiftBoxes(const std::string &boxText, int rows) {
+    std::istringstream in(boxText);
+    std::string line;
+    std::string out;
+    while (std::getline(in, line)) {
+        // "LABEL left bottom right top page[ #text]": the label may be a tab.
+        const size_t labelEnd = line.find(' ', line[0] == '\t' ? 1 : 0);
+        int left = 0, bottom = 0, right = 0, top = 0, pageNumber = 0, used = 0;
+        if (labelEnd == std::string::npos ||
+            std::sscanf(line.c_str() + labelEnd, " %d %d %d %d %d%n", &left, &bottom, &right, &top,
+                        &pageNumber, &used) != 5) {
+            out += line + "\n";
+            continue;
+        }
+        out += line.substr(0, labelEnd) + " " + std::to_string(left) + " " +
+               std::to_string(bottom + rows) + " " + std::to_string(right) + " " +
+               std::to_string(top + rows) + " " + std::to_string(pageNumber) +
+               line.substr(labelEnd + static_cast<size_t>(used)) + "\n";
+    }
+    return out;
+}
 
 TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     if (!LabelsFitBase(job, output)) return kTrainNoCheckpoint;
@@ -136,12 +264,39 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     const std::string trainingFile = TmpPath("tmp.font.exp0.lstmf");
     if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
 
+    std::string trainingList = trainingFile;
+    bool lines = false;
+    if (WriteLinesPage(job, output)) {
+        RunTool(ToolPath("tesseract"), LstmLinesArguments(job.lang), output, ToolTimeLimitMs());
+        lines = FileExists(TmpPath("lines.lstmf"));
+        if (!lines)
+            output +=
+                "tesseract made no training file of the lines; the glyph page alone is trained.\n";
+    }
+    if (lines) {
+        trainingList = job.lines.glyphPage ? trainingFile + "\n" + TmpPath("lines.lstmf")
+                                           : TmpPath("lines.lstmf");
+    }
+
     RunTool(ToolPath("combine_tessdata"), LstmExtractArguments(job.lang), output,
             ToolTimeLimitMs());
     if (!FileExists(TmpPath("tmp.lstm"))) return kTrainNoNetwork;
 
-    WriteWholeFile(TmpPath("tmp.training_files.txt"), trainingFile);  // lstmtraining runs anyway
-    if (!RunLstmTraining(LstmTrainingArguments(job.lang), output)) return kTrainNoCheckpoint;
+    WriteWholeFile(TmpPath("tmp.training_files.txt"), trainingList);  // lstmtraining runs anyway
+    const int iterations = std::max(1, job.iterations);
+    const ToolLineObserver progress = [&job, iterations](const std::string &line) {
+        int iteration = 0;
+        double error = 0;
+        if (!ParseTrainingProgress(line, iteration, error)) return;
+        char text[160];
+        std::snprintf(text, sizeof text, "lstmtraining: iteration %d of %d, training error %.2f%%",
+                      iteration, iterations, error);
+        if (auto window = MainWindowSink()) window->PostToolLine(text);
+        if (job.receiver)
+            job.receiver->PostTrainProgress(60 + 35 * std::min(iteration, iterations) / iterations);
+    };
+    if (!RunLstmTraining(LstmTrainingArguments(job.lang, iterations, lines), output, progress))
+        return kTrainNoCheckpoint;
     if (!FileExists(TmpPath("model_checkpoint"))) return kTrainNoCheckpoint;
 
     if (!RunLstmTraining(LstmStopArguments(job.lang), output)) return kTrainNoTraineddata;

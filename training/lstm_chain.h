@@ -1,6 +1,6 @@
-// The LSTM fine-tuning chain ("深度训练"): an LSTM training file from the
-// page, the base model's network, 100 training iterations, and the result
-// written as tmp.traineddata and exported.
+// The LSTM fine-tuning chain ("深度训练"): LSTM training files from the
+// glyph page and from whole lines, the base model's network, the job's
+// training iterations, and the result written as tmp.traineddata and exported.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,11 @@ constexpr uint32_t kLstmTrainingTimeLimitMs = 30u * 60u * 1000u;
 
 ToolArguments LstmTesseractArguments(const std::string &lang, int psm);
 ToolArguments LstmExtractArguments(const std::string &lang);
-ToolArguments LstmTrainingArguments(const std::string &lang);
+ToolArguments LstmLinesArguments(const std::string &lang);
+// With lines the learning rate is set anew and higher: random cuts of whole
+// lines keep it from learning one framing by heart.
+ToolArguments LstmTrainingArguments(const std::string &lang, int iterations = 100,
+                                    bool lines = false);
 ToolArguments LstmStopArguments(const std::string &lang);
 
 // The characters of the base model's LSTM character set; false when the
@@ -28,6 +32,13 @@ bool ReadLstmCharacterSet(const std::string &modelPath, std::set<std::string> &c
 // character once, in order of appearance).
 std::string UnencodableCharacters(const std::string &label,
                                   const std::set<std::string> &characters);
+
+// What a line of lstmtraining's output says of the training: the iteration
+// reached and the training error in percent; false for other lines.
+bool ParseTrainingProgress(const std::string &line, int &iteration, double &errorPercent);
+
+// A box file's text with every box moved up by `rows` pixel rows.
+std::string ShiftBoxes(const std::string &boxText, int rows);
 
 // Runs the chain on the workspace the job has filled; returns 3, 11, -1 or
 // the export step's result.

@@ -83,13 +83,29 @@ void Trace(const std::string &argumentText, const std::string &outputText) {
 }  // namespace
 
 ToolRunReport RunToolReport(const std::string &programPath, const ToolArguments &arguments,
-                            std::string &outputText, uint32_t timeoutMs) {
+                            std::string &outputText, uint32_t timeoutMs,
+                            const ToolLineObserver &onLine) {
     ToolRunReport report;
     const ToolArguments passed = arguments.Limited(kToolArgumentLimit);
     OutputCollector collector;
-    const platform::ProcessOutcome outcome = platform::RunProcess(
-        programPath, passed, {{"OMP_THREAD_LIMIT", "1"}}, timeoutMs,
-        [&collector](const char *data, size_t size) { collector.Add(data, size); });
+    std::string partLine;
+    const platform::ProcessOutcome outcome =
+        platform::RunProcess(programPath, passed, {{"OMP_THREAD_LIMIT", "1"}}, timeoutMs,
+                             [&](const char *data, size_t size) {
+                                 collector.Add(data, size);
+                                 if (!onLine) return;
+                                 for (size_t i = 0; i < size; ++i) {
+                                     if (data[i] != '\n') {
+                                         partLine += data[i];
+                                         continue;
+                                     }
+                                     if (!partLine.empty() && partLine.back() == '\r')
+                                         partLine.pop_back();
+                                     onLine(partLine);
+                                     partLine.clear();
+                                 }
+                             });
+    if (onLine && !partLine.empty()) onLine(partLine);
     if (outcome.end == platform::ProcessEnd::kNotStarted) return report;
 
     report.started = true;

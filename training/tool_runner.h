@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "training/tool_arguments.h"
@@ -39,9 +40,14 @@ uint32_t RunTool(const std::string &programPath, const ToolArguments &arguments,
 // The same with a plain argument text, split at blanks.
 uint32_t RunTool(const std::string &programPath, const std::string &argumentText,
                  std::string &outputText, uint32_t timeoutMs, uint32_t *exitCode = nullptr);
-// The same, telling how the run ended.
+// Sees each whole line of a tool's output while the tool runs (without its line end).
+using ToolLineObserver = std::function<void(const std::string &line)>;
+
+// The same, telling how the run ended; `onLine`, when given, sees the output
+// line by line as it comes.
 ToolRunReport RunToolReport(const std::string &programPath, const ToolArguments &arguments,
-                            std::string &outputText, uint32_t timeoutMs);
+                            std::string &outputText, uint32_t timeoutMs,
+                            const ToolLineObserver &onLine = nullptr);
 
 // The longest a training chain lets any of its tools run (30 minutes unless
 // changed): a tool that hangs is ended and the job goes on to its end instead

@@ -25,4 +25,10 @@ void TrainEventLink::PostToolOutput(std::string text) {
     });
 }
 
+void TrainEventLink::PostToolLine(std::string line) {
+    m_link.Post([handlers = m_handlers, line = std::move(line)]() mutable {
+        if (handlers->toolLine) handlers->toolLine(std::move(line));
+    });
+}
+
 }  // namespace qm::training

@@ -19,6 +19,7 @@ public:
         std::function<void(int percent)> progress;
         std::function<void(TrainResult result, std::string output)> done;
         std::function<void(std::string text)> toolOutput;
+        std::function<void(std::string line)> toolLine;  // may be empty
     };
 
     TrainEventLink(base::DialogLink link, Handlers handlers);
@@ -26,6 +27,7 @@ public:
     void PostTrainProgress(int percent) override;
     void PostTrainDone(TrainResult result, std::string output) override;
     void PostToolOutput(std::string text) override;
+    void PostToolLine(std::string line) override;
 
 private:
     base::DialogLink m_link;

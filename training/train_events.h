@@ -20,6 +20,9 @@ class ToolOutputSink {
 public:
     virtual ~ToolOutputSink() = default;
     virtual void PostToolOutput(std::string text) = 0;
+    // One line about a long tool run while it goes on (a training's error as
+    // it falls), for the log; receivers that show only whole texts pass it over.
+    virtual void PostToolLine(std::string line) { (void)line; }
 };
 
 // Receiver of a job's WM_TRAIN_PROGRESS and WM_TRAIN_DONE.

@@ -38,7 +38,7 @@ void ReportTooWide(const std::vector<TrainGlyph> &glyphs, const PageLayout &layo
 
 // Steps from the page to the chain's result.
 TrainResult BuildAndTrain(const TrainJob &job, std::string &output) {
-    std::vector<TrainGlyph> glyphs = DecodeSamples(job.samples);
+    std::vector<TrainGlyph> glyphs = DecodeSamples(job.samples, job.places);
     PostProgress(job, 20);
     SortByHeight(glyphs);
     const PageLayout layout = LayOutRows(glyphs);

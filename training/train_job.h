@@ -29,6 +29,19 @@ constexpr TrainResult kTrainNoCheckpoint = -1;   // lstmtraining left no checkpo
 // the output names each lost one.
 constexpr TrainResult kTrainSamplesLost = 20;
 
+// What the LSTM chain trains on: the glyph page, the rows kept with the
+// library, lines composed from its glyphs.
+struct LineMix {
+    bool glyphPage = false;  // always used when there are no lines
+    bool keptRows = true;
+    bool composedLines = true;
+    int rowCopies = 8;       // random cuts of each kept row (as it looked and binarised)
+    int composedCopies = 2;  // random cuts of each composed line
+};
+
+inline constexpr int32_t kDefaultIterations = 100;
+inline constexpr int32_t kMaxIterations = 100000;
+
 // The hand-over record of one job, filled by whoever starts it.
 struct TrainJob {
     std::shared_ptr<TrainEventSink> receiver;  // receives progress and the final result
@@ -40,6 +53,10 @@ struct TrainJob {
     // Reads the samples back with the trained file and scores them for the
     // log; none leaves the read-back out.
     std::shared_ptr<TrainedFileReader> reader;
+    trainer::SamplePlaces places;              // where samples sat in their text rows
+    int32_t iterations = kDefaultIterations;   // training iterations of the LSTM chain
+    std::string rowsFolder;                    // rows kept with the library; empty: none
+    LineMix lines;
 };
 
 // The job's thread routine. Takes over the record and deletes it at the end;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,16 @@ struct TrainGlyph {
     std::string label;
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<unsigned char> pixels;  // width x height, row by row, 1 = ink
+    std::vector<unsigned char> pixels;       // width x height, row by row, 1 = ink
+    std::optional<trainer::RowPlace> place;  // where it sat in its text row, when known
 };
 
 struct GlyphRow {
     int32_t height = 0;          // of the tallest glyph in the row
     std::vector<size_t> glyphs;  // indices into the glyph list, in placing order
+    // Each glyph's top below the row's top, in placing order: 0 for glyphs
+    // that hang from the row's top, more for those set on the row's baseline.
+    std::vector<int32_t> tops;
 };
 
 struct PageLayout {
@@ -36,11 +41,15 @@ struct PageLayout {
     std::vector<size_t> tooWide;
 };
 
-// The samples that decode, in table order; the others are left out.
-std::vector<TrainGlyph> DecodeSamples(const trainer::SampleTable &samples);
+// The samples that decode, in table order, with their places; the others are left out.
+std::vector<TrainGlyph> DecodeSamples(const trainer::SampleTable &samples,
+                                      const trainer::SamplePlaces &places = {});
 // Shortest first; equal heights keep their order.
 void SortByHeight(std::vector<TrainGlyph> &glyphs);
 // Rows of the (sorted) glyphs and the page size; no rows when nothing fits.
+// Glyphs without a place hang from their row's top, shortest first; those
+// with one follow in rows of their own, set on each row's common baseline
+// and mixed short with tall, so every row shows where its small marks stand.
 PageLayout LayOutRows(const std::vector<TrainGlyph> &glyphs);
 
 // One box line, "%s %d %d %d %d %d" and a line feed, in UTF-8.

@@ -224,6 +224,7 @@ void CquillmarkDlg::InitialiseFromSettings() {
     Choice(IDC_TRAIN_TEMPLATE)->SetSelection(1);
     Fill(Choice(IDC_ENGINE), kEngineNames.data(), kEngineNames.size());
     Choice(IDC_ENGINE)->SetSelection(s.engine);
+    Edit(IDC_TRAIN_ITERATIONS)->ChangeValue(wxString::Format("%d", s.lstmIterations));
 }
 
 void CquillmarkDlg::SaveSettings() {
@@ -240,6 +241,7 @@ void CquillmarkDlg::SaveSettings() {
     s.splitType = Choice(IDC_SPLIT_TYPE)->GetSelection();
     s.ocrCmd = Choice(IDC_OCR_CMD)->GetSelection();
     s.engine = Choice(IDC_ENGINE)->GetSelection();
+    s.lstmIterations = TrainIterations();
     trainer::SaveTrainerSettings(s);
 }
 

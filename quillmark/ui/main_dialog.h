@@ -74,6 +74,8 @@ protected:
 
     // Where the full training and test runs start once their checks passed.
     virtual void StartTrainingJob();
+    // The LSTM iterations edit's number, or the default when it holds none in range.
+    int TrainIterations();
     virtual void StartTestJob();
 
     // Handlers, one per control or message.

@@ -123,7 +123,11 @@ void CquillmarkDlg::OnLabelAdd() {
         return;
     }
     m_library.SetPath(Narrow(Edit(IDC_SAMPLE_PATH)->GetValue()));
-    const trainer::SampleLibrary::BatchResult result = m_library.AddAll(samples.rows);
+    const trainer::SampleLibrary::BatchResult result =
+        m_library.AddAll(samples.rows, samples.places);
+    if (result.written)
+        trainer::KeepRows(trainer::KeptRowsFolder(m_library.Path()),
+                          m_labelling.RowPictures(m_view->Model()));
     if (!result.noPath) ShowLibraryRows();
     m_labelWindow->SetStatus(U8(AddedStatus(result, samples.unlabelled)));
 }

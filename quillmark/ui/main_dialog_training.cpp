@@ -4,6 +4,8 @@
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
+
 #include "base/text_convert.h"
 #include "imaging/ui/wx_text.h"
 #include "quillmark/dialog_choices.h"
@@ -12,12 +14,15 @@
 #include "quillmark/train_read_back.h"
 #include "quillmark/ui/main_dialog.h"
 #include "quillmark/ui/train_events_wx.h"
+#include "trainer/kept_rows.h"
+#include "trainer/trainer_settings.h"
 #include "training/train_event_link.h"
 #include "training/train_job.h"
 
 namespace qm::quillmark {
 
 using imaging::Narrow;
+using imaging::U8;
 using imaging::Wide;
 
 wxDEFINE_EVENT(WM_TRAIN_PROGRESS, wxThreadEvent);
@@ -46,6 +51,11 @@ void CquillmarkDlg::BindTrainingEvents() {
         event.SetString(Wide(text));
         ProcessWindowEvent(event);
     };
+    handlers.toolLine = [this](std::string line) {
+        wxThreadEvent event(WM_TOOL_OUTPUT);
+        event.SetString(Wide(line));
+        ProcessWindowEvent(event);
+    };
     m_trainEvents = std::make_shared<training::TrainEventLink>(m_link, std::move(handlers));
     training::SetMainWindowSink(m_trainEvents);
 }
@@ -65,8 +75,18 @@ void CquillmarkDlg::StartTrainingJob() {
     job->mode = Choice(IDC_TRAIN_KIND)->GetSelection();
     job->samples = m_library.Samples();
     job->reader = std::make_shared<EngineReadBack>();
+    job->places = m_library.Places();
+    job->iterations = TrainIterations();
+    if (!m_library.Path().empty()) job->rowsFolder = trainer::KeptRowsFolder(m_library.Path());
     // Without a thread no done message would ever come to enable the button again.
     if (!training::StartTrainJob(std::move(job))) start->Enable();
+}
+
+int CquillmarkDlg::TrainIterations() {
+    const int iterations = std::atoi(Narrow(Edit(IDC_TRAIN_ITERATIONS)->GetValue()).c_str());
+    return iterations >= 1 && iterations <= trainer::kMaxLstmIterations
+               ? iterations
+               : trainer::kDefaultLstmIterations;
 }
 
 void CquillmarkDlg::OnTrainProgress(wxThreadEvent &event) {

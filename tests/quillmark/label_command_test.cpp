@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <opencv2/core.hpp>
+#include <opencv2/core/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <set>
 
@@ -100,6 +103,46 @@ TEST_F(LabelCommand, AddsEveryGlyphOfTheScreenOnce) {
     const std::string first = Read(PathOf("samples.txt"));
     EXPECT_EQ(Run(Args(kScreen, kScreenText)).status, 0);
     EXPECT_EQ(Read(PathOf("samples.txt")), first);
+}
+
+TEST_F(LabelCommand, KeepsEachGlyphsPlaceAndEachRowDarkOnLightBesideTheLibrary) {
+    // Light text on dark: the kept rows are turned dark on light.
+    const std::string screen = std::string(QM_GUIDED_FIXTURES) + "/dseg14_hud.png";
+    const std::string text = std::string(QM_GUIDED_FIXTURES) + "/dseg14_hud.txt";
+    for (int pass = 0; pass < 2; ++pass) ASSERT_EQ(Run(Args(screen, text)).status, 0);
+
+    const Json::Value root = ParseJson(Read(PathOf("samples.txt")));
+    std::map<std::string, Json::Value> places;
+    for (const Json::Value &sample : root) places[sample["name"].asString()] = sample["place"];
+    // Capitals stand on the baseline (segments may end a row short), the point
+    // sits on it, the colon above it.
+    EXPECT_LE(std::abs(places["H"]["bottom"].asInt()), 1);
+    EXPECT_EQ(places["."]["bottom"].asInt(), 0);
+    EXPECT_LE(places["."]["top"].asInt(), 0);
+    EXPECT_GE(places["."]["top"].asInt(), -3);
+    EXPECT_LT(places[":"]["bottom"].asInt(), 0);
+    EXPECT_LT(places["H"]["top"].asInt(), places[":"]["top"].asInt());
+
+    // Labelled twice, each row is kept once.
+    std::map<std::string, cv::Mat> rows;
+    for (const auto &entry : std::filesystem::directory_iterator(PathOf("samples.txt.rows")))
+        if (entry.path().extension() == ".txt")
+            rows[Read(entry.path().string())] =
+                cv::imread(entry.path().parent_path() / (entry.path().stem().string() + ".png"),
+                           cv::IMREAD_GRAYSCALE);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const std::string row : {"HP 100/250", "V5.1 SPD 88%", "LVL 07:45"}) {
+        const cv::Mat &picture = rows[row];
+        ASSERT_FALSE(picture.empty()) << row;
+        double darkest = 0, lightest = 0;
+        cv::minMaxLoc(picture, &darkest, &lightest);
+        EXPECT_LT(darkest, 100) << row;
+        // Twelve rows of background above and below the ink: all light.
+        for (const int y : {0, 11, picture.rows - 12, picture.rows - 1}) {
+            cv::minMaxLoc(picture.row(y), &darkest, &lightest);
+            EXPECT_GT(darkest, 150) << row << " row " << y;
+        }
+    }
 }
 
 TEST_F(LabelCommand, AddsToAnEarlierLibraryInItsOrder) {

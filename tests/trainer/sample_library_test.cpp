@@ -53,6 +53,54 @@ TEST_F(SampleFile, ParsingSkipsWhatIsNotASample) {
     }
 }
 
+TEST_F(SampleFile, PlacesTravelAsAThirdMemberThatDescAndNameReadersPassOver) {
+    const SampleTable table = {{"01$1$0.0.1$1", "."}, {"03$1$0.0.2$1", "g"}, {"07$1$0.0.3$3", "A"}};
+    const SamplePlaces places = {{"01$1$0.0.1$1", {0, 0}}, {"03$1$0.0.2$1", {-4, 3}}};
+    const std::string text = SampleFileText(table, &places);
+    EXPECT_NE(text.find("      \"name\" : \".\",\n      \"place\" : \n      {\n"
+                        "         \"bottom\" : 0,\n         \"top\" : 0\n      }\n"),
+              std::string::npos)
+        << text;
+    // A reader of "desc" and "name" alone, and this one, read the same table.
+    SampleTable plain;
+    ParseSampleFile(text, plain);
+    EXPECT_EQ(plain, table);
+    SampleTable again;
+    SamplePlaces placesAgain;
+    ParseSampleFile(text, again, &placesAgain);
+    EXPECT_EQ(again, table);
+    EXPECT_EQ(placesAgain, places);
+
+    // Places that are not two integers, top above bottom, are no places.
+    SampleTable odd;
+    SamplePlaces oddPlaces = {{"05$1$0.0.2$1", {1, 1}}};
+    ParseSampleFile(R"([
+        {"desc": "01$1$0.0.1$1", "name": "a", "place": {"top": "0", "bottom": 0}},
+        {"desc": "03$1$0.0.2$1", "name": "b", "place": {"top": 2, "bottom": 1}},
+        {"desc": "05$1$0.0.2$1", "name": "c", "place": [0, 1]},
+        {"desc": "07$1$0.0.3$3", "name": "d", "place": {"top": -2, "bottom": 0}},
+        {"desc": "09$1$0.0.1$1", "name": "e"}
+    ])",
+                    odd, &oddPlaces);
+    EXPECT_EQ(odd.size(), 5u);
+    EXPECT_EQ(oddPlaces, (SamplePlaces{{"07$1$0.0.3$3", {-2, 0}}}));
+}
+
+TEST_F(SampleFile, LibraryKeepsPlacesThroughAddDeleteAndReload) {
+    const std::string path = PathOf("placed.txt");
+    SampleLibrary library;
+    library.SetPath(path);
+    library.AddAll({{"g", "03$1$0.0.2$1"}, {"A", "07$1$0.0.3$3"}},
+                   {{"03$1$0.0.2$1", {-4, 3}}, {"07$1$0.0.3$3", {-9, 0}}});
+    EXPECT_EQ(library.Add("01$1$0.0.1$1", "."), SampleLibrary::AddResult::kAdded);
+    EXPECT_TRUE(library.DeleteRow(library.Rows().size() - 1));  // the first added: "g"
+    SampleLibrary reloaded;
+    reloaded.SetPath(path);
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.Samples().size(), 2u);
+    EXPECT_EQ(reloaded.Places(), (SamplePlaces{{"07$1$0.0.3$3", {-9, 0}}}));
+}
+
 TEST_F(SampleFile, LibraryAddRelabelDeleteAndReload) {
     const std::string path = PathOf("samples.txt");
     SampleLibrary library;

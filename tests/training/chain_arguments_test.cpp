@@ -44,9 +44,51 @@ TEST(ChainArguments, LstmTextsFillTheBaseModelAndWorkspacePaths) {
                   "--traineddata=" + base, "--debug_interval", "-1", "--max_iterations", "100",
                   "--continue_from=" + tmp + "tmp.lstm", "--model_output=" + tmp + "model",
                   "--train_listfile=" + tmp + "tmp.training_files.txt"}));
+    EXPECT_EQ(LstmTrainingArguments("eng", 400, true).Text(),
+              "--traineddata=" + app +
+                  "/bin/tessdata/eng.traineddata --debug_interval -1 --max_iterations 400 "
+                  "--reset_learning_rate --learning_rate 0.001 --continue_from=" +
+                  tmp + "tmp.lstm --model_output=" + tmp + "model --train_listfile=" + tmp +
+                  "tmp.training_files.txt");
+    EXPECT_EQ(LstmLinesArguments("eng").Text(),
+              "tmp/lines.tif tmp/lines -l eng --psm 6 lstm.train");
     EXPECT_EQ(LstmStopArguments("chi_sim").Text(),
               "--stop_training --continue_from=" + tmp + "model_checkpoint --traineddata=" + base +
                   " --model_output=" + tmp + "tmp.traineddata");
+}
+
+TEST(ParseTrainingProgress, ReadsTheTrainingIterationAndError) {
+    struct Case {
+        std::string line;
+        bool progress;
+        int iteration;
+        double error;
+    };
+    const Case cases[] = {
+        {"At iteration 336/400/400, Mean rms=1.989000%, delta=7.274000%, BCER train=18.653000%, "
+         "BWER train=39.1%, skip ratio=0.000000%,  New best BCER = 18.653000 wrote checkpoint.",
+         true, 400, 18.653},
+        {"At iteration 14/100/100, Mean rms=4.2%, delta=20%, char train=61.5%, word train=90%",
+         true, 100, 61.5},
+        {"At iteration 7, BCER train=3%", true, 7, 3.0},
+        {"Finished! Selected model with minimal training error rate (BCER) = 41.794", false, 0, 0},
+        {"At iteration /100/100, BCER train=3%", false, 0, 0},
+        {"At iteration 100/100/100, BCER train=%", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        int iteration = 0;
+        double error = 0;
+        EXPECT_EQ(ParseTrainingProgress(c.line, iteration, error), c.progress) << c.line;
+        if (!c.progress) continue;
+        EXPECT_EQ(iteration, c.iteration) << c.line;
+        EXPECT_DOUBLE_EQ(error, c.error) << c.line;
+    }
+}
+
+TEST(ShiftBoxes, MovesEveryBoxUpAndKeepsLabelsAndTexts) {
+    EXPECT_EQ(ShiftBoxes("WordStr 8 10 60 30 0 #a b\n\t 60 10 61 30 0\nx 1 2 3 4 0\n", 100),
+              "WordStr 8 110 60 130 0 #a b\n\t 60 110 61 130 0\nx 1 102 3 104 0\n");
 }
 
 TEST(UnencodableCharacters, NamesEachCharacterTheSetCannotSpellOnce) {

@@ -104,6 +104,40 @@ TEST(DrawPage, LstmModeEndsEveryRowWithATabBox) {
               "a 10 30 30 40 0\n\t 30 30 31 40 0\nb 10 10 1250 20 0\n\t 1250 10 1251 20 0\n");
 }
 
+TEST(DrawPage, SetsPlacedGlyphsOnTheirRowsBaselineAfterTheHangingRows) {
+    // Without places: x hangs from its own row's top. With places, on one
+    // baseline: A (rows -9..0), a full stop (0..0), g with a descender
+    // (-6..3) and an apostrophe (-9..-7).
+    std::vector<TrainGlyph> glyphs = {Solid("x", 4, 6), Solid("A", 6, 10), Solid(".", 2, 1),
+                                      Solid("g", 5, 10), Solid("'", 2, 3)};
+    glyphs[1].place = RowPlace{-9, 0};
+    glyphs[2].place = RowPlace{0, 0};
+    glyphs[3].place = RowPlace{-6, 3};
+    glyphs[4].place = RowPlace{-9, -7};
+    const PageLayout layout = LayOutRows(glyphs);
+    ASSERT_EQ(layout.rows.size(), 2u);
+    EXPECT_EQ(layout.rows[0].glyphs, (std::vector<size_t>{0}));
+    EXPECT_EQ(layout.rows[0].tops, (std::vector<int32_t>{0}));
+    // Tall and short alternate; the baseline is 9 rows below the row's top.
+    EXPECT_EQ(layout.rows[1].glyphs, (std::vector<size_t>{3, 2, 1, 4}));
+    EXPECT_EQ(layout.rows[1].tops, (std::vector<int32_t>{3, 9, 0, 0}));
+    EXPECT_EQ(layout.rows[1].height, 13);
+    ASSERT_EQ(layout.height, 10 + 6 + 10 + 13 + 10);
+
+    std::vector<unsigned char> page(static_cast<size_t>(layout.width * layout.height), 255);
+    const std::string box = DrawPage(glyphs, layout, false, page);
+    // Row 2 starts at y = 26: baseline at y = 35, box bottoms count from the page's bottom (49).
+    EXPECT_EQ(box,
+              "x 10 33 14 39 0\n"
+              "g 10 10 15 20 0\n"
+              ". 25 13 27 14 0\n"
+              "A 37 13 43 23 0\n"
+              "' 53 20 55 23 0\n");
+    EXPECT_EQ(page[static_cast<size_t>(35 * layout.width + 25)], 0);  // the stop on the baseline
+    EXPECT_EQ(page[static_cast<size_t>(38 * layout.width + 10)], 0);  // g's descender
+    EXPECT_EQ(page[static_cast<size_t>(39 * layout.width + 10)], 255);
+}
+
 TEST(BoxLine, WritesLabelsInUtf8AndLongLabelsWhole) {
     EXPECT_EQ(BoxLine("字", 10, 10, 30, 20, 0), "字 10 10 30 20 0\n");
     const std::string label(2000, 'w');

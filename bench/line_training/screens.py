@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""Writes the text of one training screen and three held-out screens per face,
+each held-out character one the training screen shows, and renders them with
+tests/fixtures/guided_cut/render.py (Chromium and the faces from Debian).
+
+    screens.py OUT_DIR [FACE ...]"""
+import os
+import random
+import subprocess
+import sys
+
+RENDER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                      '../../tests/fixtures/guided_cut/render.py')
+
+# name, font, size px, line height, characters, rows, glyphs per row, width, height
+FACES = [
+    ('seg', 'DSEG14 Classic', 22, 1.35, 'ABCDEFGHJKLMNPRSTUVWXYZ0123456789/.:%', 9, 12),
+    ('term', 'IBM 3270', 16, 1.25,
+     'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:;/=+-()[]<>$#@', 10, 30),
+    ('zh', 'WenQuanYi Micro Hei', 13, 1.3,
+     '文件编辑视图设置帮助打开保存关闭确定取消窗口工具选项删除复制粘贴搜索查找替换新建导入导出用户名密码登录退出状态网络连接成功失败请稍候0123456789：，。（）',
+     10, 14),
+]
+COLOURS = {'dark': ('#e8e8e0', '#1a1c20'), 'light': ('#202020', '#f4f4ee')}
+
+
+def words(rng, alphabet, count):
+    out = []
+    while sum(len(w) for w in out) < count:
+        out.append(''.join(rng.choice(alphabet) for _ in range(rng.randint(2, 6))))
+    return out
+
+
+def rows_of(rng, alphabet, rows, per_row, cover):
+    """Rows of words; with `cover`, every character appears at least once."""
+    todo = list(alphabet) if cover else []
+    rng.shuffle(todo)
+    lines = []
+    for r in range(rows):
+        ws = words(rng, alphabet, per_row)
+        if todo:
+            take = todo[:per_row // 2]
+            todo = todo[per_row // 2:]
+            ws.insert(rng.randint(0, len(ws)), ''.join(take))
+        lines.append(' '.join(ws))
+    if todo:
+        lines[-1] += ' ' + ''.join(todo)
+    return lines
+
+
+def main():
+    out = sys.argv[1]
+    only = sys.argv[2:]
+    os.makedirs(out, exist_ok=True)
+    for name, font, size, line, alphabet, rows, per_row in FACES:
+        if only and name not in only:
+            continue
+        rng = random.Random(name)
+        screens = {'train': rows_of(rng, alphabet, rows, per_row, True)}
+        for k in range(3):
+            screens['held%d' % k] = rows_of(rng, alphabet, 5, per_row, False)
+        for polarity, (fg, bg) in COLOURS.items():
+            for screen, lines in screens.items():
+                base = '%s_%s_%s' % (name, polarity, screen)
+                longest = max(len(l) for l in lines)
+                width = int(longest * size * (1.0 if name == 'zh' else 0.75)) + 40
+                height = int(len(lines) * size * line) + 16
+                subprocess.run([RENDER, out, base, str(width), str(height), font, str(size),
+                                str(line), fg, bg], input='\n'.join(lines) + '\n', text=True,
+                               check=True)
+
+
+if __name__ == '__main__':
+    main()

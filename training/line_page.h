@@ -1,0 +1,55 @@
+// Whole lines for the LSTM chain: the rows kept with the library (as they
+// looked, and binarised) and lines composed from the library's glyphs on
+// their baseline, each copied with random margins and stacked on one page
+// whose box file gives every line its text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/picture_file.h"
+#include "trainer/kept_rows.h"
+#include "training/train_page.h"
+
+namespace qm::training {
+
+// One line picture, dark on light, with its text (UTF-8). The ink lies
+// within inkLeft..inkRight, inkTop..inkBottom (inclusive); the picture holds
+// at least kLineMargin of background on every side of it.
+struct LinePicture {
+    std::string text;
+    imaging::GreyPicture picture;
+    int inkLeft = 0;
+    int inkTop = 0;
+    int inkRight = 0;
+    int inkBottom = 0;
+};
+inline constexpr int kLineMargin = trainer::kKeptRowMargin;
+
+// Each kept row twice: as it looked and binarised.
+std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows);
+
+// `count` lines of the glyphs in shuffled order, in words of one to seven
+// glyphs, each glyph on the baseline where it sat (at it when its place is
+// unknown), a gap of about an eighth of the usual glyph height between
+// glyphs and half a height between words. Black on white.
+std::vector<LinePicture> ComposedLines(const std::vector<TrainGlyph> &glyphs, int count,
+                                       uint32_t seed);
+
+// How many composed lines a library gets: enough that each glyph shows up
+// about three times, never fewer than 24.
+int ComposedLineCount(const std::vector<TrainGlyph> &glyphs);
+
+struct LinePage {
+    imaging::GreyPicture picture;
+    std::string boxText;  // a WordStr line and a tab line per line, UTF-8
+    int lines = 0;
+};
+
+// Every line `copies` times, each copy cut with random margins around its ink
+// (2-8 pixels above, 3-12 below, 1-8 at the sides) and set on its own
+// background one above the other.
+LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t seed);
+
+}  // namespace qm::training
