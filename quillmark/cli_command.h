@@ -25,6 +25,7 @@ CliCommand SplitCommand();
 CliCommand TrainCommand();
 CliCommand RecognizeCommand();
 CliCommand LabelCommand();
+CliCommand ProposeCommand();
 
 // The whole program: argv[1] names the subcommand; the exit status.
 int RunCli(int argc, char **argv);

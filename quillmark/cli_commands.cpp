@@ -19,8 +19,8 @@ void PrintUsage(std::FILE *out) {
 }  // namespace
 
 const std::vector<CliCommand> &CliCommands() {
-    static const std::vector<CliCommand> commands = {SplitCommand(), LabelCommand(), TrainCommand(),
-                                                     RecognizeCommand()};
+    static const std::vector<CliCommand> commands = {
+        SplitCommand(), LabelCommand(), ProposeCommand(), TrainCommand(), RecognizeCommand()};
     return commands;
 }
 

@@ -1,6 +1,5 @@
 #include "testing/test_run.h"
 
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -8,30 +7,12 @@
 
 #include "base/platform_env.h"
 #include "base/text_convert.h"
-#include "testing/language_name.h"
+#include "testing/tessdata_copy.h"
 #include "trainer/app_paths.h"
 
 namespace qm::testing {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// Narrow paths are the code-page form on every platform, which is what
-// std::filesystem expects of char paths.
-fs::path NarrowPath(const std::wstring &path) {
-    return fs::path(base::WideToAnsi(path));
-}
-
-// The test copy must never be the font library itself (a destination inside
-// g_tessdataDir) or the folder (a path without file name): deleting it would
-// lose the user's file.
-bool IsSeparateCopy(const fs::path &dict, const fs::path &copy, const std::string &fileName) {
-    if (fileName.empty()) return false;
-    std::error_code error;
-    if (fs::equivalent(dict, copy, error)) return false;
-    return dict.lexically_normal() != copy.lexically_normal();
-}
 
 std::unique_ptr<std::string> Recognize(const TestJob &job, const OcrEngine &engine,
                                        const std::string &language) {
@@ -59,21 +40,12 @@ std::unique_ptr<std::string> Recognize(const TestJob &job, const OcrEngine &engi
 }  // namespace
 
 void RunTestJob(std::unique_ptr<TestJob> job, const OcrEngine &engine) {
-    const std::string fileName = FileNameOf(job->dictPath);
-    const fs::path copy = NarrowPath(trainer::g_tessdataDir + base::platform::kPathSeparator +
-                                     base::AnsiToWide(fileName));
-    const fs::path dict = NarrowPath(base::AnsiToWide(job->dictPath));
-    const bool ownCopy = IsSeparateCopy(dict, copy, fileName);
-    std::error_code ignored;
-    if (ownCopy) {
-        fs::remove(copy, ignored);
-        fs::copy_file(dict, copy, fs::copy_options::none, ignored);
+    std::unique_ptr<std::string> result;
+    {
+        const TessdataCopy copy(job->dictPath);
+        result = Recognize(*job, engine, copy.Language());
+        std::vector<unsigned char>().swap(job->mask);
     }
-
-    std::unique_ptr<std::string> result = Recognize(*job, engine, LanguageFromDictPath(fileName));
-
-    std::vector<unsigned char>().swap(job->mask);
-    if (ownCopy) fs::remove(copy, ignored);
     if (job->receiver) job->receiver->SendOcrResult(std::move(result));
     job.reset();
 }
