@@ -1,6 +1,7 @@
 #include "imaging/rows_of_text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qm::imaging {
 
@@ -34,36 +35,60 @@ std::vector<Stretch> Stretches(const std::vector<int> &counts, int top, int bott
     return out;
 }
 
-double MedianHeight(const std::vector<RowBand> &bands) {
-    std::vector<int> heights;
-    for (const RowBand &b : bands) heights.push_back(b.bottom - b.top + 1);
-    std::nth_element(heights.begin(), heights.begin() + static_cast<ptrdiff_t>(heights.size() / 2),
-                     heights.end());
-    return heights[heights.size() / 2];
+long long InkOf(const std::vector<int> &counts, int top, int bottom) {
+    long long ink = 0;
+    for (int y = top; y <= bottom; ++y) ink += counts[static_cast<size_t>(y)];
+    return ink;
 }
 
-// A band that holds two rows: two parts of ink each as tall as half a row
-// apart by an empty gap, or one stretch much taller than a row whose middle
-// thins out to a few pixels (rows set so tight that they touch).
-bool HoldsTwoRows(const std::vector<int> &counts, const RowBand &band, double rowHeight) {
-    const std::vector<Stretch> parts = Stretches(counts, band.top, band.bottom);
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        const int above = parts[i].bottom - band.top + 1;
-        const int below = band.bottom - parts[i + 1].top + 1;
-        const int gap = parts[i + 1].top - parts[i].bottom - 1;
-        if (above >= 0.5 * rowHeight && below >= 0.5 * rowHeight &&
-            gap >= std::max(2.0, 0.12 * rowHeight))
+// Whether the rows top..split-1 and split..bottom would each be a row of text
+// of their own: each holding a good part of the ink, and as tall as half a
+// row unless together they are much taller than one. The dots of "i" and the
+// bars of "=" are not rows; a row of bars ("二三") joined to a row of
+// characters is.
+bool BothRows(const std::vector<int> &counts, int top, int split, int bottom, long long total,
+              double rowHeight) {
+    const bool tall = bottom - top + 1 > 1.6 * rowHeight;
+    const auto substantial = [&](int from, int to) {
+        return (tall || to - from + 1 >= 0.5 * rowHeight) && InkOf(counts, from, to) * 5 >= total;
+    };
+    return substantial(top, split - 1) && substantial(split, bottom);
+}
+
+// A row of ink thinning out to a few pixels between two parts that are rows
+// of their own (rows set so tight that a stroke bridges them).
+bool HasWaist(const std::vector<int> &counts, const Stretch &s, double rowHeight) {
+    const int height = s.bottom - s.top + 1;
+    const double mean = static_cast<double>(s.ink) / height;
+    for (int y = s.top + 1; y < s.bottom; ++y)
+        if (counts[static_cast<size_t>(y)] < 0.25 * mean &&
+            BothRows(counts, s.top, y, s.bottom, s.ink, rowHeight))
             return true;
-    }
-    const int height = band.bottom - band.top + 1;
-    if (height < 1.6 * rowHeight) return false;
-    long long total = 0;
-    for (int y = band.top; y <= band.bottom; ++y) total += counts[static_cast<size_t>(y)];
-    const double mean = static_cast<double>(total) / height;
-    int least = counts[static_cast<size_t>(band.top + height / 2)];
-    for (int y = band.top + height / 4; y <= band.bottom - height / 4; ++y)
-        least = std::min(least, counts[static_cast<size_t>(y)]);
-    return least < 0.15 * mean;
+    return false;
+}
+
+// A band that holds two rows: two parts of ink apart by an empty gap, or one
+// stretch with a waist.
+bool HoldsTwoRows(const std::vector<int> &counts, const RowBand &band, double rowHeight) {
+    const long long total = InkOf(counts, band.top, band.bottom);
+    const std::vector<Stretch> parts = Stretches(counts, band.top, band.bottom);
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        if (BothRows(counts, band.top, parts[i + 1].top, band.bottom, total, rowHeight))
+            return true;
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](const Stretch &s) { return HasWaist(counts, s, rowHeight); });
+}
+
+// The height of one row: most stretches are rows, the rest are the parts of
+// rows (bars, dots), which are lower; stretches with a waist may be two.
+double RowHeight(const std::vector<int> &counts, const std::vector<Stretch> &solid) {
+    std::vector<int> heights;
+    for (const Stretch &s : solid)
+        if (!HasWaist(counts, s, 0)) heights.push_back(s.bottom - s.top + 1);
+    if (heights.empty())
+        for (const Stretch &s : solid) heights.push_back((s.bottom - s.top + 1) / 2);
+    std::sort(heights.begin(), heights.end());
+    return heights[heights.size() * 3 / 4];
 }
 
 }  // namespace
@@ -76,30 +101,43 @@ RowBandSearch FindRowsOfText(const InkMask &ink) {
         none.error = "the picture shows no ink";
         return none;
     }
-    // The same line between ink and specks as the search with a known count.
+    // Solid stretches hold rows; the lighter ones may be rows of thin strokes
+    // ("二三", "= -") or specks, and only the lightest are surely specks.
     long long largest = 0;
     for (const Stretch &s : stretches) largest = std::max(largest, s.ink);
+    std::vector<Stretch> solid;
     std::vector<int> solidMiddles;
-    for (const Stretch &s : stretches)
-        if (s.ink * 20 >= largest) solidMiddles.push_back((s.top + s.bottom) / 2);
-
-    // Each solid stretch at most doubles once when rows touch; beyond that no
-    // count is worth trying.
-    const int most = 2 * static_cast<int>(solidMiddles.size()) + 1;
-    for (int count = 1; count <= most; ++count) {
-        RowBandSearch search = FindTextRows(ink, count);
-        if (!search.error.empty()) continue;
-        const bool allInk = std::all_of(solidMiddles.begin(), solidMiddles.end(), [&](int y) {
+    std::vector<int> inkMiddles;
+    for (const Stretch &s : stretches) {
+        if (s.ink * 20 >= largest) {
+            solid.push_back(s);
+            solidMiddles.push_back((s.top + s.bottom) / 2);
+        }
+        if (s.ink * 100 >= largest && s.ink > 2) inkMiddles.push_back((s.top + s.bottom) / 2);
+    }
+    const double rowHeight = RowHeight(counts, solid);
+    const auto covered = [](const RowBandSearch &search, const std::vector<int> &middles) {
+        return std::all_of(middles.begin(), middles.end(), [&](int y) {
             return std::any_of(search.bands.begin(), search.bands.end(),
                                [&](const RowBand &b) { return b.top <= y && y <= b.bottom; });
         });
-        if (!allInk) continue;
-        const double rowHeight = MedianHeight(search.bands);
+    };
+
+    // Each solid stretch at most doubles once when rows touch; beyond that no
+    // count is worth trying. The least count that leaves no ink out; failing
+    // that, the least that leaves no solid stretch out.
+    std::optional<RowBandSearch> fallback;
+    const int most = 2 * static_cast<int>(stretches.size()) + 1;
+    for (int count = 1; count <= most; ++count) {
+        RowBandSearch search = FindTextRows(ink, count);
+        if (!search.error.empty() || !covered(search, solidMiddles)) continue;
         if (std::any_of(search.bands.begin(), search.bands.end(),
                         [&](const RowBand &b) { return HoldsTwoRows(counts, b, rowHeight); }))
             continue;
-        return search;
+        if (covered(search, inkMiddles)) return search;
+        if (!fallback) fallback = std::move(search);
     }
+    if (fallback) return *fallback;
     none.error = "the picture shows no rows of text";
     return none;
 }

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <thread>
 
-#include "imaging/ui/binar_ctrl.h"
 #include "base/text_convert.h"
+#include "imaging/ui/binar_ctrl.h"
 #include "imaging/ui/wx_text.h"
 #include "quillmark/dialog_template.h"
 #include "quillmark/ui/main_dialog.h"
@@ -116,10 +116,9 @@ void CquillmarkDlg::StartProposal() {
         m_labelWindow->ShowProposing(false);
         return;
     }
-    LineReader reader =
-        m_labelWindow->ProposalSource() == TextLabelWindow::Source::kDictionary
-            ? DictionaryLineReader(Narrow(Edit(IDC_DICT_PATH)->GetValue()), 7)
-            : NeuralLineReader(base::WideToAnsi(trainer::g_appDir) + "modes");
+    LineReader reader = m_labelWindow->ProposalSource() == TextLabelWindow::Source::kDictionary
+                            ? DictionaryLineReader(Narrow(Edit(IDC_DICT_PATH)->GetValue()), 7)
+                            : NeuralLineReader(base::WideToAnsi(trainer::g_appDir) + "modes");
     m_labelWindow->ShowProposing(true);
     // The link drops the result once this dialog has gone.
     try {

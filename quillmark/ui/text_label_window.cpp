@@ -96,7 +96,7 @@ void TextLabelWindow::EnableAdd(bool enable) {
 
 TextLabelWindow::Source TextLabelWindow::ProposalSource() const {
     return m_source->GetSelection() == static_cast<int>(Source::kDictionary) ? Source::kDictionary
-                                                                              : Source::kNeural;
+                                                                             : Source::kNeural;
 }
 
 void TextLabelWindow::ShowProposing(bool proposing) {

@@ -46,7 +46,8 @@ TEST(FindRowsOfText, FindsAsManyRowsAsThePictureShowsAndTheCutsBands) {
         const RowBandSearch found = FindRowsOfText(ink);
         ASSERT_TRUE(found.error.empty()) << found.error;
         EXPECT_EQ(found.bands.size(), c.rows.size());
-        EXPECT_EQ(Show(found.bands), Show(FindTextRows(ink, static_cast<int>(c.rows.size())).bands));
+        EXPECT_EQ(Show(found.bands),
+                  Show(FindTextRows(ink, static_cast<int>(c.rows.size())).bands));
     }
 }
 

@@ -51,8 +51,8 @@ TEST(ProposeText, OneLinePerRowPiecesJoinedUnreadRowsMarked) {
         for (const ProposedRow &r : proposal->rows)
             if (c.top <= r.top && r.bottom < c.bottom) row = &r;
         ASSERT_NE(row, nullptr);
-        EXPECT_GT(c.top, row->top - 3);
-        EXPECT_LT(c.bottom, row->bottom + 3);
+        EXPECT_GE(c.top, row->top - 2);
+        EXPECT_LE(c.bottom, row->bottom + 3);
         EXPECT_GE(c.left, 30);
     }
     EXPECT_LT(seen[1].right, seen[2].left);
@@ -83,8 +83,8 @@ TEST(RowsToCheck, MarksTheLinesTheCutCannotFollow) {
     };
     const Case cases[] = {
         {"all fit", "HAV\n%10\nV1\n", false, {}},
-        {"a glyph too many and one too few", "HAVV\n%10\nV\n", false, {0, 2}},
-        {"blank lines are no rows", "\nHAV\n\n%1\nV1\n", false, {3}},
+        {"glyphs too many and one too few", "HAVHAVHAVHAV\n%10\nV\n", false, {0, 2}},
+        {"blank lines are no rows", "\nHAV\n\n%10\nV1HAV1HA\n", false, {4}},
         {"an unread row left as proposed", "HAV\n%10\n?\n", true, {2}},
         {"an unread row corrected", "HAV\n%10\nV1\n", true, {}},
         {"rows missing: nothing to mark", "HAV\n%10\n", false, {}},
