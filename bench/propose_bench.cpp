@@ -18,6 +18,7 @@
 #include "imaging/picture_model.h"
 #include "imaging/row_text.h"
 #include "imaging/threshold_types.h"
+#include "quillmark/text_labelling.h"
 #include "quillmark/text_proposal.h"
 
 namespace {
@@ -83,8 +84,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     const qm::quillmark::LineReader reader = qm::quillmark::NeuralLineReader(argv[1]);
-    std::printf("%-28s %5s %5s %7s %8s %9s %9s\n", "screen", "rows", "found", "glyphs", "accuracy",
-                "first ms", "again ms");
+    std::printf("%-28s %5s %5s %7s %8s %9s %9s %7s\n", "screen", "rows", "found", "glyphs",
+                "accuracy", "first ms", "again ms", "cut ms");
     for (int i = 2; i < argc; ++i) {
         const std::string path = argv[i];
         const cv::Mat bgr = cv::imread(path, cv::IMREAD_COLOR);
@@ -118,14 +119,22 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "no models in %s\n", argv[1]);
             return 1;
         }
+        // What the window does with the text it took: the cut it draws and the
+        // rows it marks.
+        start = Clock::now();
+        qm::quillmark::TextLabelling labelling;
+        labelling.Cut(view, {}, proposal->Text());
+        const auto ink = qm::imaging::ViewInk(view, {});
+        if (ink) qm::quillmark::RowsToCheck(*ink, proposal->Text(), proposal);
+        const double cut = Milliseconds(start);
         const std::string truthPath = path.substr(0, path.size() - 4) + ".txt";
         const std::string truth = ReadFile(truthPath);
         size_t glyphs = 0;
         const double accuracy = Accuracy(proposal->Text(), truth, glyphs);
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        std::printf("%-28s %5zu %5zu %7zu %8.4f %9.0f %9.0f\n", name.c_str(),
+        std::printf("%-28s %5zu %5zu %7zu %8.4f %9.0f %9.0f %7.0f\n", name.c_str(),
                     GlyphRows(truth).size(), proposal->rows.size(), glyphs, accuracy, first,
-                    again[1]);
+                    again[1], cut);
         std::ofstream(path.substr(0, path.size() - 4) + ".proposed") << proposal->Text();
     }
     return 0;

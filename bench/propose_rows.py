@@ -3,7 +3,7 @@
 standard output: a terminal session, Chinese UI text or a segment-display HUD,
 the same for every run (fixed seed). Never used by the tests.
 
-    propose_rows.py terminal|chinese|segment ROWS"""
+    propose_rows.py terminal|chinese|columns|segment ROWS"""
 import random
 import sys
 
@@ -35,12 +35,16 @@ SEGMENT = [
 
 def main():
     kind, count = sys.argv[1], int(sys.argv[2])
-    rng = random.Random({'terminal': 1, 'chinese': 2, 'segment': 3}[kind])
+    rng = random.Random({'terminal': 1, 'chinese': 2, 'segment': 3, 'columns': 4}[kind])
     for _ in range(count):
         if kind == 'terminal':
             print(rng.choice(TERMINAL))
         elif kind == 'chinese':
             print('  '.join(rng.sample(CHINESE, rng.randint(1, 4))))
+        elif kind == 'columns':
+            # A settings page: a name, a value far to the right, sometimes a third column.
+            cells = rng.sample(CHINESE, rng.randint(2, 3))
+            print(''.join(cell.ljust(max(14, len(cell) + 4), '\u3000') for cell in cells).rstrip('\u3000'))
         else:
             print('   '.join(rng.sample(SEGMENT, rng.randint(1, 3))))
 

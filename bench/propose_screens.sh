@@ -27,12 +27,18 @@ while read -r name kind count font size line fg bg; do
         "$render" "$out" "$name" 1280 720 "${font//_/ }" "$size" "$line" "$fg" "$bg"
 done <<'SCREENS'
 terminal_dejavu_mono terminal 32 DejaVu_Sans_Mono 15 1.3 #c8c8c8 #1e1e1e
+terminal_tight terminal 48 DejaVu_Sans_Mono 14 1.0 #202020 #f0f0e8
 chinese_noto_ui chinese 24 Noto_Sans_CJK_SC 16 1.75 #202020 #f4f4f4
+chinese_microhei_columns columns 30 WenQuanYi_Micro_Hei 15 1.5 #e0e0e0 #202830
 segment_dseg14_hud segment 14 DSEG14_Classic 26 1.8 #ffb000 #101418
 SCREENS
 
-screens=("$out"/terminal_dejavu_mono.png "$out"/chinese_noto_ui.png "$out"/segment_dseg14_hud.png)
-"$build/tests/../bench/propose_bench" "$build/app/modes" "${screens[@]}"
+screens=()
+for name in terminal_dejavu_mono terminal_tight chinese_noto_ui chinese_microhei_columns \
+            segment_dseg14_hud; do
+    screens+=("$out/$name.png")
+done
+"$build/bench/propose_bench" "$build/app/modes" "${screens[@]}"
 echo
 printf '%-28s %14s %14s  %s\n' screen "propose s" "vantor-cli s" "vantor-cli engine ms (detect classify recognise lines)"
 for screen in "${screens[@]}"; do

@@ -79,14 +79,30 @@ bool HoldsTwoRows(const std::vector<int> &counts, const RowBand &band, double ro
                        [&](const Stretch &s) { return HasWaist(counts, s, rowHeight); });
 }
 
+// How many rows a stretch seems to hold: one more than the runs of thin ink
+// rows inside it with full rows above and below (where rows set without
+// leading touch). The thin rows under the baseline, where only descenders
+// reach, end the stretch and do not count.
+int RowsInStretch(const std::vector<int> &counts, const Stretch &s) {
+    const double thin = 0.25 * static_cast<double>(s.ink) / (s.bottom - s.top + 1);
+    int top = s.top;
+    int bottom = s.bottom;
+    while (top < bottom && counts[static_cast<size_t>(top)] < thin) ++top;
+    while (bottom > top && counts[static_cast<size_t>(bottom)] < thin) --bottom;
+    int rows = 1;
+    for (int y = top + 1; y < bottom; ++y)
+        if (counts[static_cast<size_t>(y)] < thin && counts[static_cast<size_t>(y) - 1] >= thin)
+            ++rows;
+    return rows;
+}
+
 // The height of one row: most stretches are rows, the rest are the parts of
-// rows (bars, dots), which are lower; stretches with a waist may be two.
+// rows (bars, dots), which are lower; a stretch of several touching rows
+// counts by its rows.
 double RowHeight(const std::vector<int> &counts, const std::vector<Stretch> &solid) {
-    std::vector<int> heights;
+    std::vector<double> heights;
     for (const Stretch &s : solid)
-        if (!HasWaist(counts, s, 0)) heights.push_back(s.bottom - s.top + 1);
-    if (heights.empty())
-        for (const Stretch &s : solid) heights.push_back((s.bottom - s.top + 1) / 2);
+        heights.push_back(static_cast<double>(s.bottom - s.top + 1) / RowsInStretch(counts, s));
     std::sort(heights.begin(), heights.end());
     return heights[heights.size() * 3 / 4];
 }
@@ -123,11 +139,12 @@ RowBandSearch FindRowsOfText(const InkMask &ink) {
         });
     };
 
-    // Each solid stretch at most doubles once when rows touch; beyond that no
-    // count is worth trying. The least count that leaves no ink out; failing
-    // that, the least that leaves no solid stretch out.
+    // Rows set without leading may touch all the way down: then one stretch
+    // holds many, but no row is lower than a few pixels. The least count that
+    // leaves no ink out; failing that, the least that leaves no solid
+    // stretch out.
     std::optional<RowBandSearch> fallback;
-    const int most = 2 * static_cast<int>(stretches.size()) + 1;
+    const int most = static_cast<int>(stretches.size()) + ink.height / 5 + 1;
     for (int count = 1; count <= most; ++count) {
         RowBandSearch search = FindTextRows(ink, count);
         if (!search.error.empty() || !covered(search, solidMiddles)) continue;

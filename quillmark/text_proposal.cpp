@@ -17,8 +17,9 @@ namespace {
 // bar stand much further apart.
 constexpr double kPieceGap = 1.5;
 
-// The reader sees some background around the ink, as around a detected line,
-// but none of the rows above and below.
+// The reader sees some background around the ink, as around a detected line.
+// Of the rows above and below it sees at most the edge: where rows touch, the
+// band of a row ends at the thinnest ink row and its descenders reach on.
 std::vector<testing::LineCrop> CropsOf(const imaging::InkMask &ink,
                                        const std::vector<imaging::RowBand> &bands, size_t index,
                                        const std::vector<imaging::ColumnSpan> &pieces) {
@@ -28,8 +29,10 @@ std::vector<testing::LineCrop> CropsOf(const imaging::InkMask &ink,
     const int below = index + 1 < bands.size() ? (bands[index + 1].top - band.bottom - 1) / 2
                                                : ink.height - 1 - band.bottom;
     const int margin = static_cast<int>(std::lround(0.25 * height));
-    const int top = band.top - std::clamp(margin, 0, std::max(above, 0));
-    const int bottom = band.bottom + std::clamp(margin, 0, std::max(below, 0));
+    const int edge = static_cast<int>(std::lround(0.15 * height));
+    const int top = std::max(band.top - std::min(margin, std::max(above, edge)), 0);
+    const int bottom =
+        std::min(band.bottom + std::min(margin, std::max(below, edge)), ink.height - 1);
     const int side = static_cast<int>(std::lround(0.5 * height));
     std::vector<testing::LineCrop> crops;
     for (size_t k = 0; k < pieces.size(); ++k) {
