@@ -6,8 +6,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
-
 #include "imaging/ui/wx_text.h"
 
 namespace qm::quillmark {
@@ -128,11 +126,6 @@ void TextLabelWindow::MarkLines(const std::vector<int> &lines) {
         const int length = m_text->GetLineLength(line);
         if (start >= 0 && length > 0) m_text->SetStyle(start, start + length, warm);
     }
-    m_marked = lines;
-}
-
-bool TextLabelWindow::IsLineMarked(int line) const {
-    return std::find(m_marked.begin(), m_marked.end(), line) != m_marked.end();
 }
 
 }  // namespace qm::quillmark

@@ -44,7 +44,6 @@ public:
     bool OfferProposal(const wxString &text);
     // Lines (0-based) to look at first, drawn on a warm background.
     void MarkLines(const std::vector<int> &lines);
-    bool IsLineMarked(int line) const;
 
     wxTextCtrl *TextEntry() const { return m_text; }
     wxButton *AddButton() const { return m_add; }
@@ -59,7 +58,6 @@ private:
     wxChoice *m_source = nullptr;
     wxStaticText *m_proposing = nullptr;
     wxString m_offered;  // the last proposal the entry took
-    std::vector<int> m_marked;
     wxStaticText *m_status = nullptr;
     wxButton *m_add = nullptr;
     wxButton *m_close = nullptr;
