@@ -5,7 +5,6 @@
 #include <thread>
 #include <utility>
 
-#include "base/platform_env.h"
 #include "base/text_convert.h"
 #include "testing/tessdata_copy.h"
 #include "trainer/app_paths.h"
