@@ -183,6 +183,17 @@ TextCut CutByText(const InkMask &ink, const std::vector<RowText> &rows) {
     return result;
 }
 
+std::optional<std::vector<std::string>> RowMisfits(const InkMask &ink,
+                                                   const std::vector<RowText> &rows) {
+    if (rows.empty() || ink.width <= 0 || ink.height <= 0) return std::nullopt;
+    const RowBandSearch search = FindTextRows(ink, static_cast<int>(rows.size()));
+    if (!search.error.empty()) return std::nullopt;
+    std::vector<std::string> misfits;
+    for (const RowGlyphCut &cut : CutRowsIntoGlyphs(ink, search.bands, rows))
+        misfits.push_back(cut.error);
+    return misfits;
+}
+
 TextCut CutViewByText(const PictureModel &view, ViewRect range, const std::vector<RowText> &rows) {
     const std::optional<InkMask> ink = ViewInk(view, range);
     if (!ink) return Failure(0, rows, "the picture is empty");

@@ -61,6 +61,12 @@ TextCut CutByText(const InkMask &ink, const std::vector<RowText> &rows);
 // as ViewInk does.
 TextCut CutViewByText(const PictureModel &view, ViewRect range, const std::vector<RowText> &rows);
 
+// Why each row of the text cannot be cut into its characters, empty where it
+// can: the rows a proposed text got wrong. Nothing when the picture does not
+// show as many rows as the text has.
+std::optional<std::vector<std::string>> RowMisfits(const InkMask &ink,
+                                                   const std::vector<RowText> &rows);
+
 // For a dialog that lets the user mend a cut. All take view pixels and the ink
 // the cut was made on (ViewInk of the same view and range), and trim and make
 // glyph texts as the cut does.

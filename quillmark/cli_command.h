@@ -26,6 +26,7 @@ CliCommand TrainCommand();
 CliCommand RecognizeCommand();
 CliCommand LabelCommand();
 CliCommand EvaluateCommand();
+CliCommand ProposeCommand();
 
 // The whole program: argv[1] names the subcommand; the exit status.
 int RunCli(int argc, char **argv);

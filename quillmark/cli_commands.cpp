@@ -19,7 +19,8 @@ void PrintUsage(std::FILE *out) {
 }  // namespace
 
 const std::vector<CliCommand> &CliCommands() {
-    static const std::vector<CliCommand> commands = {SplitCommand(), LabelCommand(), TrainCommand(),
+    static const std::vector<CliCommand> commands = {SplitCommand(),     LabelCommand(),
+                                                     ProposeCommand(),   TrainCommand(),
                                                      RecognizeCommand(), EvaluateCommand()};
     return commands;
 }

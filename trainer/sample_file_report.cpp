@@ -55,8 +55,7 @@ void ReadElements(const Json::Value &root, SampleTable &table, SampleFileReport 
 
 }  // namespace
 
-SampleFileReport ReadSampleFile(const std::string &path, SampleTable &table,
-                                SamplePlaces *places) {
+SampleFileReport ReadSampleFile(const std::string &path, SampleTable &table, SamplePlaces *places) {
     SampleFileReport report;
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !error) {

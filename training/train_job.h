@@ -53,9 +53,9 @@ struct TrainJob {
     // Reads the samples back with the trained file and scores them for the
     // log; none leaves the read-back out.
     std::shared_ptr<TrainedFileReader> reader;
-    trainer::SamplePlaces places;              // where samples sat in their text rows
-    int32_t iterations = kDefaultIterations;   // training iterations of the LSTM chain
-    std::string rowsFolder;                    // rows kept with the library; empty: none
+    trainer::SamplePlaces places;             // where samples sat in their text rows
+    int32_t iterations = kDefaultIterations;  // training iterations of the LSTM chain
+    std::string rowsFolder;                   // rows kept with the library; empty: none
     LineMix lines;
 };
 

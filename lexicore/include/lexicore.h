@@ -8,7 +8,7 @@
  * - Handles returned by newMat and createOcr belong to the caller and are
  *   released with delMat and releaseOcr.
  * - Every buffer returned by the library (thresoldImage, findRect,
- *   getTextExTest, getTextWithPosTest, ocr) belongs to the caller and is
+ *   getTextExTest, getTextWithPosTest, ocr, ocrLines) belongs to the caller and is
  *   released with ocFree, given the address of the pointer variable.
  * - Pointers passed in stay with the caller; only newMat keeps one (see it).
  *
@@ -157,6 +157,22 @@ LEXICORE_API int initocr(const char *modelFolder, int threads);
 LEXICORE_API char *ocr(const unsigned char *pixels, int left, int top, int width, int height,
                        int stride, int flags, int padding, int maxSideLen, float boxScore,
                        float boxThresh, float clipRatio, int angleVote, int directionDetect);
+
+/*
+ * Reads each of count rectangles of pixels (R, G, B, unused; rows top-down, stride bytes
+ * apart, width x height) as one text line with the neural recogniser, without detection:
+ * the caller has found the lines. rects holds count records of four ints, left, top,
+ * right, bottom (right and bottom exclusive), each inside the picture and not empty.
+ * flags is reserved (0).
+ * Returns UTF-8 JSON, an array in the order of the rectangles of
+ *   {"text": "...", "score": s}
+ * with "" and score 0 where a rectangle holds no text; NULL when initocr has not loaded
+ * the models or the arguments are unusable (a rectangle outside the picture included).
+ * Ownership: pixels and rects stay with the caller; the result is the caller's,
+ * released with ocFree.
+ */
+LEXICORE_API char *ocrLines(const unsigned char *pixels, int width, int height, int stride,
+                            const int *rects, int count, int flags);
 
 /*
  * Times of the last ocr() call that answered, in milliseconds: detection (probability map,

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -10,9 +11,11 @@
 #endif
 
 #include "c_boundary.h"
+#include "json_string.h"
 #include "lexicore.h"
 #include "neural_models.h"
 #include "neural_pipeline.h"
+#include "text_recognition.h"
 
 namespace {
 
@@ -114,6 +117,51 @@ extern "C" char *ocr(const unsigned char *pixels, int left, int top, int width, 
         state.timings = timings;
         state.timed = true;
         return lexicore::CopyText(lexicore::OcrLinesToJson(lines));
+    });
+}
+
+extern "C" char *ocrLines(const unsigned char *pixels, int width, int height, int stride,
+                          const int *rects, int count, int flags) {
+    (void)flags;
+    if (pixels == nullptr || rects == nullptr || width <= 0 || height <= 0 || count < 0 ||
+        stride < 4 * width)
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        const int *r = rects + 4 * static_cast<size_t>(i);
+        if (r[0] < 0 || r[1] < 0 || r[2] > width || r[3] > height || r[0] >= r[2] || r[1] >= r[3])
+            return nullptr;
+    }
+    return lexicore::Guard<char *>(nullptr, [&]() -> char * {
+        NeuralState &state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (!state.ready) return nullptr;
+        const SingleThreadedNets single;
+        const cv::Mat rgbx(height, width, CV_8UC4, const_cast<unsigned char *>(pixels),
+                           static_cast<size_t>(stride));
+        std::vector<cv::Mat> lines;
+        for (int i = 0; i < count; ++i) {
+            const int *r = rects + 4 * static_cast<size_t>(i);
+            cv::Mat bgr;
+            cv::cvtColor(rgbx(cv::Rect(r[0], r[1], r[2] - r[0], r[3] - r[1])), bgr,
+                         cv::COLOR_RGBA2BGR);
+            lines.push_back(std::move(bgr));
+        }
+        const std::vector<lexicore::LineReading> readings =
+            lexicore::RecognizeLines(state.models.lineNets, lines, state.models.characters);
+        std::string out = "[";
+        for (size_t i = 0; i < readings.size(); ++i) {
+            // A reading the pipeline would drop as noise is no text here either.
+            const bool text = readings[i].score >= lexicore::kMinLineScore;
+            if (i > 0) out += ',';
+            out += "{\"text\":";
+            lexicore::AppendJsonString(out, text ? readings[i].text : std::string());
+            char number[32];
+            std::snprintf(number, sizeof number, ",\"score\":%.4f}",
+                          text ? readings[i].score : 0.0f);
+            out += number;
+        }
+        out += ']';
+        return lexicore::CopyText(out);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "base/dialog_link.h"
 #include "imaging/pixel_rect.h"
 #include "quillmark/text_labelling.h"
+#include "quillmark/text_proposal.h"
 #include "testing/test_job.h"
 #include "trainer/sample_library.h"
 
@@ -116,6 +117,10 @@ protected:
     void ShowLabelling(std::optional<size_t> select = std::nullopt);
     void OnLabelAdd();
     void OnLabelClosed();
+    // The proposal of the text, read on a worker and offered to the entry.
+    void StartProposal();
+    void OnProposal(unsigned generation, std::optional<Proposal> proposal);
+    void MarkRowsToCheck();
 
     // Keys of the glyph-by-glyph road: Tab and Shift+Tab walk the boxes,
     // Enter in the label edit adds and walks on.
@@ -157,6 +162,9 @@ private:
         m_lastTest;  // settings of the latest test, none before the first
     TextLabelWindow *m_labelWindow = nullptr;
     TextLabelling m_labelling;
+    // Only the latest proposal started is offered; older ones are dropped.
+    unsigned m_proposalGeneration = 0;
+    std::optional<Proposal> m_proposal;
     bool m_inputShared = false;  // this dialog let go of its modal input for that window
 
     // Carries the workers' messages to this window; detached first thing when

@@ -1,14 +1,20 @@
 // Labelling the view by its text: the view's context menu, the window
-// "按文字标注", the live cut drawn on the view, its mending and the add.
+// "按文字标注", the text proposed for it, the live cut drawn on the view, its
+// mending and the add.
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <system_error>
+#include <thread>
+
+#include "base/text_convert.h"
 #include "imaging/ui/binar_ctrl.h"
 #include "imaging/ui/wx_text.h"
 #include "quillmark/dialog_template.h"
 #include "quillmark/ui/main_dialog.h"
 #include "quillmark/ui/own_input.h"
 #include "quillmark/ui/text_label_window.h"
+#include "trainer/app_paths.h"
 
 namespace qm::quillmark {
 
@@ -84,6 +90,7 @@ void CquillmarkDlg::OpenTextLabelling() {
         handlers.textChanged = [this] { RefreshLabelling(); };
         handlers.add = [this] { OnLabelAdd(); };
         handlers.closed = [this] { OnLabelClosed(); };
+        handlers.sourceChanged = [this] { StartProposal(); };
         m_labelWindow = new TextLabelWindow(this, std::move(handlers));
         // Beside the view, over the sample list, which labelling does not need.
         const wxRect view = m_view->GetScreenRect();
@@ -97,6 +104,58 @@ void CquillmarkDlg::OpenTextLabelling() {
     m_labelWindow->Raise();
     m_labelWindow->TextEntry()->SetFocus();
     RefreshLabelling();
+    StartProposal();
+}
+
+void CquillmarkDlg::StartProposal() {
+    const unsigned generation = ++m_proposalGeneration;
+    const imaging::ViewRect range{m_rcTestRange.left, m_rcTestRange.top, m_rcTestRange.right,
+                                  m_rcTestRange.bottom};
+    std::optional<ProposalPicture> picture = TakeProposalPicture(m_view->Model(), range);
+    if (!picture) {
+        m_labelWindow->ShowProposing(false);
+        return;
+    }
+    LineReader reader = m_labelWindow->ProposalSource() == TextLabelWindow::Source::kDictionary
+                            ? DictionaryLineReader(Narrow(Edit(IDC_DICT_PATH)->GetValue()), 7)
+                            : NeuralLineReader(base::WideToAnsi(trainer::g_appDir) + "modes");
+    m_labelWindow->ShowProposing(true);
+    // The link drops the result once this dialog has gone.
+    try {
+        std::thread([link = m_link, generation, picture = std::move(*picture),
+                     reader = std::move(reader), this]() {
+            std::optional<Proposal> proposal = ProposeText(picture, reader);
+            link.Post([this, generation, proposal = std::move(proposal)]() mutable {
+                OnProposal(generation, std::move(proposal));
+            });
+        }).detach();
+    } catch (const std::system_error &) {
+        m_labelWindow->ShowProposing(false);
+    }
+}
+
+void CquillmarkDlg::OnProposal(unsigned generation, std::optional<Proposal> proposal) {
+    if (generation != m_proposalGeneration || !m_labelWindow) return;
+    m_labelWindow->ShowProposing(false);
+    // No models, a library the engine refuses, a picture without rows: the
+    // entry stays as it is, as if no proposal had been asked for.
+    if (!proposal || proposal->rows.empty()) return;
+    m_proposal = std::move(proposal);
+    if (!m_labelWindow->OfferProposal(U8(m_proposal->Text()))) return;
+    MarkRowsToCheck();
+}
+
+void CquillmarkDlg::MarkRowsToCheck() {
+    const imaging::ViewRect range{m_rcTestRange.left, m_rcTestRange.top, m_rcTestRange.right,
+                                  m_rcTestRange.bottom};
+    const std::optional<imaging::InkMask> ink = imaging::ViewInk(m_view->Model(), range);
+    std::vector<int> lines;
+    if (ink) lines = RowsToCheck(*ink, Utf8(m_labelWindow->Text()), m_proposal);
+    m_labelWindow->MarkLines(lines);
+    if (lines.empty()) return;
+    std::string which;
+    for (int line : lines) which += (which.empty() ? "" : "、") + std::to_string(line + 1);
+    m_labelWindow->SetStatus(U8(m_labelling.Status() + "\n先核对第 " + which + " 行（已标色）"));
 }
 
 void CquillmarkDlg::RefreshLabelling() {
@@ -105,6 +164,7 @@ void CquillmarkDlg::RefreshLabelling() {
                                   m_rcTestRange.bottom};
     m_labelling.Cut(m_view->Model(), range, Utf8(m_labelWindow->Text()));
     ShowLabelling();
+    MarkRowsToCheck();
 }
 
 void CquillmarkDlg::ShowLabelling(std::optional<size_t> select) {

@@ -1,6 +1,7 @@
 #include "quillmark/ui/text_label_window.h"
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -19,8 +20,20 @@ TextLabelWindow::TextLabelWindow(wxWindow *owner, Handlers handlers)
     column->Add(new wxStaticText(this, wxID_ANY,
                                  U8("每行输入图中的一行文字，从上到下；空格分开单词，不算字形。")),
                 0, wxALL, 6);
+    auto *source = new wxBoxSizer(wxHORIZONTAL);
+    source->Add(new wxStaticText(this, wxID_ANY, U8("预填文字：")), 0,
+                wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    const wxString sources[] = {U8("神经网络识别"), U8("测试字库识别")};
+    m_source = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 2, sources);
+    m_source->SetSelection(static_cast<int>(Source::kNeural));
+    source->Add(m_source, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    m_proposing = new wxStaticText(this, wxID_ANY, U8("正在识别…"));
+    m_proposing->Hide();
+    source->Add(m_proposing, 0, wxALIGN_CENTER_VERTICAL);
+    column->Add(source, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    // Rich, so that the rows to check can be marked.
     m_text = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(360, 140),
-                            wxTE_MULTILINE | wxTE_DONTWRAP);
+                            wxTE_MULTILINE | wxTE_DONTWRAP | wxTE_RICH2);
     m_text->SetFont(wxFont(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE)));
     column->Add(m_text, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
     // Room for an error naming a row and what the picture shows there.
@@ -43,6 +56,9 @@ TextLabelWindow::TextLabelWindow(wxWindow *owner, Handlers handlers)
         if (m_handlers.add) m_handlers.add();
     });
     m_close->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { Dismiss(); });
+    m_source->Bind(wxEVT_CHOICE, [this](wxCommandEvent &) {
+        if (m_handlers.sourceChanged) m_handlers.sourceChanged();
+    });
     // Escape, the close box: the window goes, its text stays for next time.
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &event) {
         if (!event.CanVeto()) {
@@ -74,6 +90,42 @@ wxString TextLabelWindow::Status() const {
 
 void TextLabelWindow::EnableAdd(bool enable) {
     m_add->Enable(enable);
+}
+
+TextLabelWindow::Source TextLabelWindow::ProposalSource() const {
+    return m_source->GetSelection() == static_cast<int>(Source::kDictionary) ? Source::kDictionary
+                                                                             : Source::kNeural;
+}
+
+void TextLabelWindow::ShowProposing(bool proposing) {
+    if (m_proposing->IsShown() == proposing) return;
+    m_proposing->Show(proposing);
+    Layout();
+}
+
+bool TextLabelWindow::IsProposing() const {
+    return m_proposing->IsShown();
+}
+
+bool TextLabelWindow::OfferProposal(const wxString &text) {
+    const wxString now = m_text->GetValue();
+    if (!now.empty() && now != m_offered) return false;
+    m_offered = text;
+    if (now == text) return true;
+    m_text->SetValue(text);  // sends the change, so the cut follows
+    m_text->SetInsertionPoint(0);
+    return true;
+}
+
+void TextLabelWindow::MarkLines(const std::vector<int> &lines) {
+    const wxTextAttr plain(m_text->GetForegroundColour(), m_text->GetBackgroundColour());
+    m_text->SetStyle(0, m_text->GetLastPosition(), plain);
+    const wxTextAttr warm(m_text->GetForegroundColour(), wxColour(255, 214, 150));
+    for (int line : lines) {
+        const long start = m_text->XYToPosition(0, line);
+        const int length = m_text->GetLineLength(line);
+        if (start >= 0 && length > 0) m_text->SetStyle(start, start + length, warm);
+    }
 }
 
 }  // namespace qm::quillmark

@@ -2,15 +2,19 @@
 // through the view's context menu, and the keys of the glyph-by-glyph road.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "imaging/row_text.h"
 #include "imaging/screen_grab.h"
 #include "imaging/ui/binar_ctrl.h"
 #include "quillmark/dialog_template.h"
@@ -162,7 +166,7 @@ TEST_F(TextLabellingWindow, TypedRowsMendedAndAddedInOneGo) {
         qm::trainer::SampleTable table;
         for (const qm::trainer::SampleRow &row : expected.rows) table[row.glyphText] = row.label;
         ASSERT_UI_EQ(dialog.Rows(), static_cast<long>(table.size()));
-        EXPECT_EQ(ReadFile(samples), qm::trainer::SampleFileText(table));
+        EXPECT_EQ(ReadFile(samples), qm::trainer::SampleFileText(table, &expected.places));
         EXPECT_EQ(table[driver.OnUi([&] { return dialog.Labelling().Glyph(3)->box.text; })], "E");
         EXPECT_EQ(driver.OnUi([&] { return std::string(window->Status().utf8_str()); }),
                   "已添加 " + std::to_string(table.size()) + " 个样本；1 个未标注的字形没有添加");
@@ -174,6 +178,135 @@ TEST_F(TextLabellingWindow, TypedRowsMendedAndAddedInOneGo) {
         EXPECT_TRUE(driver.OnUi([&] { return dialog.IsShown(); }));
         EXPECT_UI_EQ(model.IsLabelling(), false);
         EXPECT_UI_EQ(model.Outlines().size(), splitBoxes);
+        EXPECT_TRUE(dialog.Messages().empty());
+    });
+}
+
+// The glyphs of each row of a text, without the spaces.
+std::vector<std::string> RowGlyphs(const wxString &text) {
+    std::vector<std::string> rows;
+    for (const RowText &row : ParseRowText(std::string(text.utf8_str())).rows)
+        rows.push_back(RowLabels(row));
+    return rows;
+}
+
+// A proposal is read on a worker: the models load first, on a shared machine.
+template <typename F, typename V>
+bool WaitFor(GuiDriver &driver, F f, const V &expected) {
+    for (int i = 0; i < 300; ++i) {
+        if (driver.OnUi(f) == expected) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Whether line `line` of the entry is drawn on the warm background of a row
+// to check. On the user-interface thread.
+bool LineMarked(TextLabelWindow *window, int line) {
+    wxTextCtrl *entry = window->TextEntry();
+    wxTextAttr style;
+    if (!entry->GetStyle(entry->XYToPosition(1, line), style)) return false;
+    return style.HasBackgroundColour() && style.GetBackgroundColour() == wxColour(255, 214, 150);
+}
+
+// Picks entry `index` of the window's source list as a user does.
+void PickSource(GuiDriver &driver, TextLabelWindow *window, int index) {
+    const int now = driver.OnUi([&] { return window->SourceChoice()->GetSelection(); });
+    driver.Click(window->SourceChoice());
+    driver.Settle();
+    std::string keys;
+    for (int i = now; i < index; ++i) keys += "Down ";
+    for (int i = index; i < now; ++i) keys += "Up ";
+    driver.Key(keys + "Return");
+}
+
+// With the neural models in the program folder the window opens with the
+// screen's text; what the author types is never replaced, an untouched
+// proposal is, by one from the test area's font library.
+TEST_F(TextLabellingWindow, OpensWithTheProposedTextAndKeepsWhatIsTyped) {
+    fs::create_directory_symlink(QM_TEST_MODES, folder / "modes");
+    Run([this](AnsweredDialog &dialog, GuiDriver &driver) {
+        dialog.SetText(IDC_DICT_PATH,
+                       wxString((fs::path(QM_TEST_TESSDATA) / "eng.traineddata").string()));
+        Choose(dialog, driver, IDC_OPEN_PICTURE, screen);
+        ViewMenu(dialog, driver, wxPoint(300, 120), 1);  // "按文字标注…"
+        ASSERT_UI_EQ(dialog.LabelWindow() != nullptr && dialog.LabelWindow()->IsShown(), true);
+        TextLabelWindow *window = dialog.LabelWindow();
+        const std::vector<std::string> typed = {"user@host:~$ls-l", "total8=1+7", "drwx2rooti18n"};
+        ASSERT_TRUE(WaitFor(
+            driver, [&] { return window->IsProposing(); }, false));
+        ASSERT_TRUE(WaitFor(
+            driver, [&] { return RowGlyphs(window->Text()).size(); }, 3u))
+            << window->Text();
+        // One character of the terminal face may be read as its look-alike.
+        const std::vector<std::string> proposed =
+            driver.OnUi([&] { return RowGlyphs(window->Text()); });
+        EXPECT_EQ(proposed[1], typed[1]);
+        EXPECT_EQ(proposed[2], typed[2]);
+        EXPECT_UI_EQ(dialog.Labelling().IsCut(), true);
+        EXPECT_FALSE(driver.OnUi([&] { return LineMarked(window, 1); }));
+
+        // A character too many in the second row: that row is marked.
+        Activate(driver, window);
+        driver.Click(window->TextEntry());
+        driver.Key("ctrl+Home Down End");
+        driver.Type("9");
+        ASSERT_UI_EQ(RowGlyphs(window->Text())[1], typed[1] + "9");
+        EXPECT_UI_EQ(LineMarked(window, 1), true);
+        EXPECT_FALSE(driver.OnUi([&] { return LineMarked(window, 0); }));
+        EXPECT_NE(std::string(window->Status().utf8_str()).find("先核对第 2 行"),
+                  std::string::npos);
+
+        // Another source after typing: the typed text stays.
+        const wxString edited = driver.OnUi([&] { return window->Text(); });
+        PickSource(driver, window, 1);
+        ASSERT_UI_EQ(window->SourceChoice()->GetSelection(), 1);
+        ASSERT_TRUE(WaitFor(
+            driver, [&] { return window->IsProposing(); }, false));
+        EXPECT_EQ(driver.OnUi([&] { return window->Text(); }), edited);
+
+        // Emptied, the entry takes the next proposal; untouched, the one after.
+        Activate(driver, window);
+        driver.Click(window->TextEntry());
+        driver.Key("ctrl+a Delete");
+        ASSERT_UI_EQ(window->Text(), wxString());
+        PickSource(driver, window, 0);
+        ASSERT_TRUE(WaitFor(
+            driver, [&] { return RowGlyphs(window->Text()).size(); }, 3u));
+        const wxString neural = driver.OnUi([&] { return window->Text(); });
+        PickSource(driver, window, 1);
+        ASSERT_TRUE(WaitFor(
+            driver, [&] { return window->Text() != neural; }, true));
+        const std::vector<std::string> fromLibrary =
+            driver.OnUi([&] { return RowGlyphs(window->Text()); });
+        ASSERT_EQ(fromLibrary.size(), 3u);
+        // Tesseract's eng reads this face's "+" as "4".
+        EXPECT_EQ(fromLibrary[1].rfind("total8=", 0), 0u) << fromLibrary[1];
+        EXPECT_TRUE(dialog.Messages().empty());
+    });
+}
+
+// Without models, and without a picture, the entry is simply empty.
+TEST_F(TextLabellingWindow, WithoutModelsOrPictureTheEntryStaysEmpty) {
+    Run([this](AnsweredDialog &dialog, GuiDriver &driver) {
+        ViewMenu(dialog, driver, wxPoint(300, 120), 1);
+        ASSERT_UI_EQ(dialog.LabelWindow() != nullptr && dialog.LabelWindow()->IsShown(), true);
+        TextLabelWindow *window = dialog.LabelWindow();
+        EXPECT_UI_EQ(window->IsProposing(), false);
+        EXPECT_EQ(driver.OnUi([&] { return window->Text(); }), wxString());
+        Activate(driver, window);
+        driver.Key("Escape");
+        ASSERT_UI_EQ(window->IsShown(), false);
+
+        Choose(dialog, driver, IDC_OPEN_PICTURE, screen);
+        ViewMenu(dialog, driver, wxPoint(300, 120), 1);
+        ASSERT_UI_EQ(window->IsShown(), true);
+        ASSERT_TRUE(WaitFor(
+            driver, [&] { return window->IsProposing(); }, false));
+        driver.Settle();
+        EXPECT_EQ(driver.OnUi([&] { return window->Text(); }), wxString());
+        EXPECT_EQ(driver.OnUi([&] { return std::string(window->Status().utf8_str()); }),
+                  "每行输入图中的一行文字，从上到下");
         EXPECT_TRUE(dialog.Messages().empty());
     });
 }

@@ -16,6 +16,7 @@
 #include "tests/gui/trainer_dialog_harness.h"
 #include "tests/support/glyph_render.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/temp_folder.h"
 #include "trainer/sample_library.h"
 #include "training/tool_runner.h"
 
@@ -149,6 +150,11 @@ TEST(TrainingFromTheDialog, LostGlyphsAreCountedAndNamed) {
                                   "' > /dev/null 2>&1";
         ASSERT_EQ(std::system(label.c_str()), 0) << screen;
     }
+    // Without the places the label road gave them, the glyphs hang from the
+    // tops of the page's rows, as in a library labelled glyph by glyph.
+    SampleTable faces;
+    ParseSampleFile(ReadFileBytes(samples), faces);
+    WriteFileBytes(samples, SampleFileText(faces));
     const std::string dict = folder.Path() + "faces";
 
     const Seen seen = TrainFromTheDialog(samples, dict, 8);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "imaging/glyph_segmentation.h"
+#include "imaging/rows_of_text.h"
 #include "imaging/text_cut.h"
 #include "imaging/threshold_types.h"
 
@@ -110,6 +111,22 @@ TEST(RenderedScreens, TheProjectionSplitCannotCutThem) {
             EXPECT_NE(ProjectionExtents(ink.bytes.data(), ink.width, ink.height, 1, gap).size(),
                       characters)
                 << "column gap " << gap;
+    }
+}
+
+// Proposals give one line per row these find: as many as the author types.
+TEST(RenderedScreens, RowsFoundWithoutTheirCountAreTheTypedRows) {
+    const char *const screens[] = {"dseg14_hud", "unifont_terminal", "zenhei_ui", "serif_touching"};
+    for (const char *name : screens) {
+        SCOPED_TRACE(name);
+        PictureModel view;
+        LoadScreen(view, name);
+        const RowTextParse text = ParseRowText(ReadFile(Fixture(std::string(name) + ".txt")));
+        const std::optional<InkMask> ink = ViewInk(view, ViewRect{});
+        ASSERT_TRUE(ink);
+        const RowBandSearch found = FindRowsOfText(*ink);
+        ASSERT_TRUE(found.error.empty()) << found.error;
+        EXPECT_EQ(found.bands.size(), text.rows.size());
     }
 }
 

@@ -248,6 +248,55 @@ TEST_F(NeuralOcr, UnusableArgumentsGiveNull) {
     }
 }
 
+// Rectangles the caller found, each read as one line whatever the detector
+// would make of it: words far apart are one line (the recogniser writes no
+// space for so wide a gap: the caller knows where the ink parts), an empty
+// rectangle is "".
+TEST_F(NeuralOcr, OcrLinesReadsEachRectangleAsOneLine) {
+    const cv::Mat screen = RenderScreen({800, 200}, kWhite,
+                                        {{"Name", {20, 20}, 24, kBlack, kNoBar},
+                                         {"Size", {420, 20}, 24, kBlack, kNoBar},
+                                         {"打开文件 Open File", {20, 100}, 26, kBlack, kNoBar}});
+    const std::vector<unsigned char> pixels = ToEnginePixels(screen);
+    const int rects[] = {10, 12, 520, 58, 10, 90, 400, 140, 600, 150, 790, 195};
+    EngineBuffer<char> json;
+    json.data = ocrLines(pixels.data(), screen.cols, screen.rows, 4 * screen.cols, rects, 3, 0);
+    ASSERT_NE(json.data, nullptr);
+    EXPECT_EQ(TextsOf(json.data), (std::vector<std::string>{"NameSize", "打开文件 Open File", ""}))
+        << json.data;
+    EXPECT_NE(std::string(json.data).find("\"score\":0.0000}]"), std::string::npos) << json.data;
+
+    EngineBuffer<char> none;
+    none.data = ocrLines(pixels.data(), screen.cols, screen.rows, 4 * screen.cols, rects, 0, 0);
+    ASSERT_NE(none.data, nullptr);
+    EXPECT_EQ(std::string(none.data), "[]");
+}
+
+TEST_F(NeuralOcr, OcrLinesRefusesRectanglesOutsideThePicture) {
+    std::vector<unsigned char> pixels(64 * 32 * 4, 255);
+    struct Case {
+        const char *what;
+        const unsigned char *data;
+        std::vector<int> rects;
+        int stride;
+    } cases[] = {
+        {"no pixels", nullptr, {0, 0, 10, 10}, 256},
+        {"no rectangles", pixels.data(), {}, 256},
+        {"past the right edge", pixels.data(), {0, 0, 65, 10}, 256},
+        {"past the bottom", pixels.data(), {0, 0, 10, 33}, 256},
+        {"negative left", pixels.data(), {-1, 0, 10, 10}, 256},
+        {"empty", pixels.data(), {5, 5, 5, 10}, 256},
+        {"stride shorter than a row", pixels.data(), {0, 0, 10, 10}, 200},
+    };
+    for (const Case &c : cases) {
+        const int count = c.rects.empty() ? 1 : static_cast<int>(c.rects.size() / 4);
+        char *text = ocrLines(c.data, 64, 32, c.stride, c.rects.empty() ? nullptr : c.rects.data(),
+                              count, 0);
+        EXPECT_EQ(text, nullptr) << c.what;
+        ocFree(&text);
+    }
+}
+
 TEST_F(NeuralOcr, JsonEscapesQuotesAndBackslashes) {
     const cv::Mat screen =
         RenderScreen({640, 120}, kWhite, {{"say \"C:\\temp\"", {30, 40}, 28, kBlack, kNoBar}});

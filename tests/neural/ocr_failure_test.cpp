@@ -42,6 +42,9 @@ fs::path ModelsWith(const std::string &name, const std::string &file, const std:
 
 TEST(NeuralOcrFailure, OcrBeforeAnyModelsAnswersNull) {
     EXPECT_EQ(ReadWhitePicture(), nullptr);
+    static std::vector<unsigned char> pixels(200 * 100 * 4, 255);
+    const int line[] = {0, 0, 200, 40};
+    EXPECT_EQ(ocrLines(pixels.data(), 200, 100, 800, line, 1, 0), nullptr);
     int lines = -1;
     EXPECT_EQ(ocrTimings(nullptr, nullptr, nullptr, &lines), LC_FALSE);
     EXPECT_EQ(lines, -1);

@@ -61,8 +61,11 @@ void LostGlyphsAreNamed() {
                                   ".txt' --samples faces.txt > /dev/null 2>&1";
         ASSERT_EQ(std::system(label.c_str()), 0) << screen;
     }
+    // Without the places the label road gave them, the glyphs hang from the
+    // tops of the page's rows, as in a library labelled glyph by glyph.
     SampleTable faces;
     ParseSampleFile(ReadFileBytes("faces.txt"), faces);
+    WriteFileBytes("faces.txt", SampleFileText(faces));
 
     const CliRun run = RunCli("--samples faces.txt --out faces --psm 8");
     EXPECT_EQ(run.status, 20) << run.output;
