@@ -14,7 +14,7 @@ RENDER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 # name, font, size px, line height, characters, rows, glyphs per row, width, height
 FACES = [
-    ('seg', 'DSEG14 Classic', 22, 1.35, 'ABCDEFGHJKLMNPRSTUVWXYZ0123456789/.:%', 9, 12),
+    ('seg', 'DSEG14 Classic', 22, 1.35, 'ABCDEFGHJKLMNPRSTUWXYZ0123456789/.:%', 9, 12),
     ('term', 'IBM 3270', 16, 1.25,
      'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:;/=+-()[]<>$#@', 10, 30),
     ('zh', 'WenQuanYi Micro Hei', 13, 1.3,

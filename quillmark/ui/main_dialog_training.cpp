@@ -60,7 +60,9 @@ void CquillmarkDlg::BindTrainingEvents() {
 }
 
 void CquillmarkDlg::UnbindTrainingEvents() {
-    training::SetMainWindowSink(nullptr);
+    // A window made meanwhile may have put its own receiver in place.
+    if (training::MainWindowSink().get() == m_trainEvents.get())
+        training::SetMainWindowSink(nullptr);
 }
 
 void CquillmarkDlg::StartTrainingJob() {
