@@ -30,7 +30,8 @@ TEST(LstmTraining, FineTunedFileLoadsAndReads) {
     RunTrainJob(job.release());
 
     ASSERT_EQ(sink->Result(), kTrainDone) << sink->Output();
-    EXPECT_EQ(sink->Progress(), (std::vector<int>{10, 20, 30, 60, 100}));
+    // 95 once lstmtraining reports its 100th iteration.
+    EXPECT_EQ(sink->Progress(), (std::vector<int>{10, 20, 30, 60, 95, 100}));
     EXPECT_TRUE(folder.TmpEntries().empty());
     EXPECT_NE(sink->Output().find("Finished!"), std::string::npos);
 
