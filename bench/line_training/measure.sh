@@ -47,7 +47,7 @@ for set in "${sets[@]}"; do
         "$cli" train --samples "$samples" --out "$dict" --mode lstm --lang "$lang" --psm 6 \
             --iterations "$n" "${lines_option[@]}" > "$work/$set.lstm$n.log" 2>&1 || true
         seconds=$(echo "$(date +%s.%N) - $start" | bc)
-        error=$(grep -o 'training error [0-9.]*%' "$work/$set.lstm$n.log" | tail -1)
+        error=$(grep -o "training error [0-9.]*%" "$work/$set.lstm$n.log" | tail -1 || true)
         printf '%-12s lstm %-9s %.0f s, %s\n' "$set" "$n" "$seconds" "$error"
         score "$dict" "lstm$n"
     done

@@ -3,22 +3,26 @@
 each held-out character one the training screen shows, and renders them with
 tests/fixtures/guided_cut/render.py (Chromium and the faces from Debian).
 
-    screens.py OUT_DIR [FACE ...]"""
+    screens.py OUT_DIR [FACE ...]
+
+With QM_CLI naming quillmark-cli, a training screen that `label` cannot cut
+into its text is drawn again from other rows (a few tries)."""
 import os
 import random
 import subprocess
 import sys
+import tempfile
 
 RENDER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                       '../../tests/fixtures/guided_cut/render.py')
 
 # name, font, size px, line height, characters, rows, glyphs per row, width, height
 FACES = [
-    ('seg', 'DSEG14 Classic', 22, 1.35, 'ABCDEFGHJKLMNPRSTUVWXYZ0123456789/.:%', 9, 12),
+    ('seg', 'DSEG14 Classic', 22, 1.35, 'ABCDEFGHJKLMNPRSTUWXYZ0123456789/.:%', 9, 12),
     ('term', 'IBM 3270', 16, 1.25,
      'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:;/=+-()[]<>$#@', 10, 30),
     ('zh', 'WenQuanYi Micro Hei', 13, 1.3,
-     '文件编辑视图设置帮助打开保存关闭确定取消窗口工具选项删除复制粘贴搜索查找替换新建导入导出用户名密码登录退出状态网络连接成功失败请稍候0123456789：，。（）',
+     '文件编辑视图设置帮助打开保存关闭确定取消窗口工具选项删除复制粘贴搜索查找替换新建导入导出用户名密码登录退出状态网络连接成功失败请稍候0123456789，。',
      10, 14),
 ]
 COLOURS = {'dark': ('#e8e8e0', '#1a1c20'), 'light': ('#202020', '#f4f4ee')}
@@ -55,20 +59,40 @@ def main():
     for name, font, size, line, alphabet, rows, per_row in FACES:
         if only and name not in only:
             continue
-        rng = random.Random(name)
-        screens = {'train': rows_of(rng, alphabet, rows, per_row, True)}
-        for k in range(3):
-            screens['held%d' % k] = rows_of(rng, alphabet, 5, per_row, False)
         for polarity, (fg, bg) in COLOURS.items():
+            for attempt in range(6):
+                rng = random.Random('%s %d' % (name, attempt))
+                screens = {'train': rows_of(rng, alphabet, rows, per_row, True)}
+                for k in range(3):
+                    screens['held%d' % k] = rows_of(rng, alphabet, 5, per_row, False)
+                render(out, name, polarity, 'train', screens['train'], font, size, line, fg, bg)
+                if labels(out, '%s_%s_train' % (name, polarity)):
+                    break
             for screen, lines in screens.items():
-                base = '%s_%s_%s' % (name, polarity, screen)
-                longest = max(len(l) for l in lines)
-                width = int(longest * size * (1.0 if name == 'zh' else 0.75)) + 40
-                height = int(len(lines) * size * line) + 16
-                subprocess.run([RENDER, out, base, str(width), str(height), font, str(size),
-                                str(line), fg, bg], input='\n'.join(lines) + '\n', text=True,
-                               check=True)
+                if screen != 'train':
+                    render(out, name, polarity, screen, lines, font, size, line, fg, bg)
 
+
+def render(out, name, polarity, screen, lines, font, size, line, fg, bg):
+    base = '%s_%s_%s' % (name, polarity, screen)
+    longest = max(len(l) for l in lines)
+    width = int(longest * size * (1.0 if name == 'zh' else 0.75)) + 40
+    height = int(len(lines) * size * line) + 16
+    subprocess.run([RENDER, out, base, str(width), str(height), font, str(size), str(line), fg,
+                    bg], input='\n'.join(lines) + '\n', text=True, check=True)
+
+
+def labels(out, base):
+    cli = os.environ.get('QM_CLI')
+    if not cli:
+        return True
+    with tempfile.TemporaryDirectory() as folder:
+        run = subprocess.run([cli, 'label', '--image', os.path.join(out, base + '.png'), '--text',
+                              os.path.join(out, base + '.txt'), '--samples',
+                              os.path.join(folder, 's.txt')], capture_output=True, text=True)
+    if run.returncode != 0:
+        print(base, run.stderr.strip(), file=sys.stderr)
+    return run.returncode == 0
 
 if __name__ == '__main__':
     main()

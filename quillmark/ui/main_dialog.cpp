@@ -16,8 +16,10 @@
 #include <wx/valtext.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "base/text_convert.h"
+#include "imaging/box_rows.h"
 #include "imaging/threshold_types.h"
 #include "imaging/ui/binar_ctrl.h"
 #include "imaging/ui/picture_loader.h"
@@ -420,7 +422,15 @@ bool CquillmarkDlg::AddCurrentSample() {
     m_library.SetPath(Narrow(Edit(IDC_SAMPLE_PATH)->GetValue()));
     const wxString label = Edit(IDC_GLYPH_LABEL)->GetValue();
     const std::string glyph = Narrow(m_strGlyphText);
-    const trainer::SampleLibrary::AddResult result = m_library.Add(glyph, Narrow(label));
+    // A glyph picked on the view knows its text row from the cut it came from.
+    std::optional<trainer::RowPlace> place;
+    const std::vector<imaging::GlyphBox> &boxes = m_view->Model().Boxes();
+    for (size_t i = 0; i < boxes.size() && !place; ++i) {
+        if (boxes[i].text != glyph) continue;
+        const imaging::BoxRowPlace at = imaging::PlacesInTextRows(boxes)[i];
+        place = trainer::RowPlace{at.top, at.bottom};
+    }
+    const trainer::SampleLibrary::AddResult result = m_library.Add(glyph, Narrow(label), place);
     if (const char *message = trainer::SampleLibrary::MessageFor(result)) {
         ShowMessage(U8(message));
         return false;

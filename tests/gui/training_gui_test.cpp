@@ -94,6 +94,64 @@ TEST(TrainingFromTheDialog, StartButtonRunsTheJobAndShowsItsEnd) {
     EXPECT_GT(fs::file_size(dict + ".traineddata"), 1000u);
 }
 
+// LSTM training with the iterations typed into the window: lstmtraining (a
+// stand-in that reports its error every 100 iterations) gets them and the log
+// shows the error as it falls.
+TEST(TrainingFromTheDialog, TypedIterationsReachLstmtrainingAndItsErrorTheLog) {
+    SetToolTrace(false);
+    ProgramFolder folder;
+    folder.UseScript("lstmtraining", R"(out=; stop=0; prev=; n=0
+for a in "$@"; do
+    case $a in --model_output=*) out=${a#--model_output=} ;; --stop_training) stop=1 ;; esac
+    [ "$prev" = --max_iterations ] && n=$a
+    prev=$a
+done
+if [ $stop = 1 ]; then echo trained > "$out"; exit 0; fi
+echo "max $n"
+i=100
+while [ $i -le $n ]; do
+    echo "At iteration $i/$i/$i, Mean rms=1%, delta=1%, BCER train=$((40 - i / 10)).5%, BWER train=9%"
+    i=$((i + 100))
+done
+echo checkpoint > "${out}_checkpoint"
+)");
+    const std::string samples = folder.Path() + "samples.txt";
+    ASSERT_TRUE(WriteSampleFile(samples, RenderSamples("ABCD", TwoFonts())));
+    const std::string dict = folder.Path() + "lines";
+    wxString log;
+    std::vector<wxString> messages;
+    RunModal<AnsweredDialog>(new AnsweredDialog(), [&](AnsweredDialog &dialog, GuiDriver &driver) {
+        Choose(dialog, driver, IDC_SET_SAMPLE_FILE, fs::u8path(samples));
+        Choose(dialog, driver, IDC_SET_DICT_PATH, fs::u8path(dict));
+        driver.OnUi([&] {
+            static_cast<wxChoice *>(dialog.Control(IDC_TRAIN_KIND))->SetSelection(1);
+            static_cast<wxChoice *>(dialog.Control(IDC_TRAIN_TEMPLATE))->SetSelection(0);
+            return 0;
+        });
+        EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_TRAIN_ITERATIONS); }), "100");
+        driver.Click(dialog.Control(IDC_TRAIN_ITERATIONS));
+        driver.Key("ctrl+a");
+        driver.Type("300");
+        EXPECT_EQ(driver.Poll([&] { return dialog.Text(IDC_TRAIN_ITERATIONS); }, wxString("300")),
+                  "300");
+        driver.Click(dialog.Control(IDC_START_TRAINING));
+        for (int i = 0; i < 600 && dialog.Messages().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        driver.Settle();
+        log = driver.OnUi([&] { return dialog.Text(IDC_TRAIN_LOG); });
+        messages = dialog.Messages();
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], wxString::FromUTF8("训练完成")) << log;
+    EXPECT_TRUE(log.Contains("max 300")) << log;
+    const size_t first = log.find("lstmtraining: iteration 100 of 300, training error 30.50%");
+    const size_t last = log.find("lstmtraining: iteration 300 of 300, training error 10.50%");
+    EXPECT_NE(first, wxString::npos) << log;
+    EXPECT_NE(last, wxString::npos) << log;
+    EXPECT_LT(first, last);
+    EXPECT_EQ(Contents(dict + ".traineddata"), "trained\n");
+}
+
 // A first tool of the chain that crashes, floods or hangs: the dialog gets its
 // start button back with the failure shown, a bounded log, an empty workspace
 // and the trained file of an earlier job untouched.

@@ -138,6 +138,9 @@ TEST_F(ConfigFile, LoadChecksReplaceOutOfRangeValues) {
         {"binary_type", "5", &TrainerSettings::binaryType, 5},
         {"thpos", "7.9", &TrainerSettings::thpos, 7},
         {"thpos", "abc", &TrainerSettings::thpos, 0},
+        {"lstm_iterations", "400", &TrainerSettings::lstmIterations, 400},
+        {"lstm_iterations", "0", &TrainerSettings::lstmIterations, 100},
+        {"lstm_iterations", "100001", &TrainerSettings::lstmIterations, 100},
     };
     for (const Case &c : cases) {
         g_configTable.clear();
@@ -177,6 +180,21 @@ TEST_F(ConfigFile, ClosingWritesTenOrTwelveMembers) {
     EXPECT_EQ(again.dictPath, s.dictPath);
     EXPECT_EQ(again.thpos, 150);
     EXPECT_EQ(FileCount(), 1u);  // no temporary file left beside it
+}
+
+TEST_F(ConfigFile, LstmIterationsAreWrittenOnceChangedAndThenKept) {
+    TrainerSettings s = LoadTrainerSettings();
+    SaveTrainerSettings(s);
+    EXPECT_EQ(Read(ConfigPath()).find("lstm_iterations"), std::string::npos);
+    s.lstmIterations = 400;
+    SaveTrainerSettings(s);
+    EXPECT_EQ(GetConfigInt("lstm_iterations", 0), 400);
+    // Back to the default: written, or the next start would read 400.
+    s.lstmIterations = 100;
+    SaveTrainerSettings(s);
+    g_configTable.clear();
+    EXPECT_EQ(LoadTrainerSettings().lstmIterations, 100);
+    EXPECT_EQ(g_configTable.size(), 11u);
 }
 
 TEST_F(ConfigFile, FailedWriteKeepsTheTableChangeAndTheOldFile) {

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
+#include "base/whole_file.h"
 #include "tests/support/glyph_render.h"
 #include "tests/support/temp_folder.h"
 #include "trainer/sample_library.h"
@@ -26,8 +28,9 @@ struct CliRun {
     std::string output;
 };
 
-CliRun RunCli(const std::string &arguments) {
-    const std::string command = std::string("'") + QUILLMARK_CLI + "' train " + arguments + " 2>&1";
+CliRun RunCli(const std::string &arguments, const std::string &subcommand = "train") {
+    const std::string command =
+        std::string("'") + QUILLMARK_CLI + "' " + subcommand + " " + arguments + " 2>&1";
     CliRun run{-1, ""};
     std::FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -131,4 +134,35 @@ TEST(CliTrain, ReportsTheJobResultAsExitStatus) {
     LostGlyphsAreNamed();
     fs::current_path(testing::TempDir());
     fs::remove_all(work);
+}
+
+// A screen labelled by its text, trained and a new line of the face read back:
+// the punctuation and the descenders are learnt where they stand.
+TEST(CliTrain, PunctuationAndDescendersLearntAtTheirPlaceReadBackInALine) {
+    const std::string work = testing::TempDir() + "cli placed " + std::to_string(getpid());
+    fs::create_directories(work);
+    fs::current_path(work);
+    const std::string fixtures = std::string(QM_PLACED_FIXTURES) + "/";
+    const CliRun label = RunCli("--image '" + fixtures + "placed_train.png' --text '" + fixtures +
+                                    "placed_train.txt' --samples placed.txt",
+                                "label");
+    ASSERT_EQ(label.status, 0) << label.output;
+    SampleTable samples;
+    SamplePlaces places;
+    ParseSampleFile(qm::base::ReadWholeFile("placed.txt"), samples, &places);
+    std::map<std::string, RowPlace> byLabel;
+    for (const auto &sample : samples) byLabel[sample.second] = places.at(sample.first);
+    EXPECT_EQ(byLabel["."].bottom, 0);
+    EXPECT_GT(byLabel[","].bottom, 0);
+    EXPECT_LT(byLabel[","].top, 0);
+    for (const char *descender : {"g", "p", "y", "j", "q"})
+        EXPECT_GT(byLabel[descender].bottom, 1) << descender;
+
+    const CliRun train = RunCli("--samples placed.txt --out placed.traineddata --psm 6");
+    ASSERT_EQ(train.status, 0) << train.output;
+    const CliRun read = RunCli(
+        "--dict placed.traineddata --image '" + fixtures + "placed_line.png' --psm 7", "recognize");
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output.substr(0, read.output.find_last_not_of(" \n") + 1),
+              "jay, gap; pug. quip, 7 pigs.");
 }
