@@ -125,6 +125,27 @@ TEST_F(TestArea, NullResultKeepsTheFormerTextAndEnablesTheButton) {
         EXPECT_EQ(driver.OnUi([&] { return dialog.Text(IDC_TEST_RESULT); }), "former");
         EXPECT_NE(driver.OnUi([&] { return dialog.Text(IDC_SNIPPET); }).Find("\"missing\""),
                   wxNOT_FOUND);
+        // The log says why nothing came.
+        EXPECT_NE(driver.OnUi([&] { return dialog.Text(IDC_TRAIN_LOG); })
+                      .Find("missing.traineddata cannot be loaded: the file does not exist"),
+                  wxNOT_FOUND);
+    });
+}
+
+TEST_F(TestArea, DottedNameIsTestedAndWrittenWhole) {
+    const fs::path dotted = folder / "fonts" / "hud.v2.traineddata";
+    fs::copy_file(dict, dotted);
+    Run([&](TestDialog &dialog, GuiDriver &driver) {
+        Choose(dialog, driver, IDC_OPEN_PICTURE, picture);
+        Choose(dialog, driver, IDC_SET_DICT_PATH, dotted);
+        driver.Click(dialog.Control(IDC_START_TEST));
+        ASSERT_TRUE(WaitForResult(dialog, driver));
+        const std::string text =
+            driver.OnUi([&] { return dialog.Text(IDC_TEST_RESULT); }).ToStdString();
+        EXPECT_NE(text.find("OPEN 42"), std::string::npos) << text;
+        EXPECT_TRUE(driver.OnUi([&] { return dialog.Text(IDC_SNIPPET); })
+                        .StartsWith("local handle = createOcr(\"hud.v2\",6,3)\r\n"));
+        EXPECT_TRUE(fs::is_empty(folder / "tessdata"));
     });
 }
 
