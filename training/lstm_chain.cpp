@@ -32,13 +32,19 @@ ToolArguments LstmLinesArguments(const std::string &lang) {
         NativeSeparators("tmp\\lines.tif tmp\\lines -l %s --psm 6 lstm.train"), {lang});
 }
 
-ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, bool lines) {
+ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, double learningRate) {
+    char rate[96] = "";
+    if (learningRate > 0)
+        std::snprintf(rate, sizeof rate, "--reset_learning_rate --learning_rate %g ", learningRate);
     return ToolArguments::Format(
-        std::string("--traineddata=%s --debug_interval -1 --max_iterations %d ") +
-            (lines ? "--reset_learning_rate --learning_rate 0.001 " : "") +
+        std::string("--traineddata=%s --debug_interval -1 --max_iterations %d ") + rate +
             "--continue_from=%s --model_output=%s --train_listfile=%s",
         {BaseModelPath(lang), std::to_string(iterations), TmpPath("tmp.lstm"), TmpPath("model"),
          TmpPath("tmp.training_files.txt")});
+}
+
+double LineLearningRate(const std::string &lang) {
+    return lang == "chi_sim" ? 0.0005 : 0.001;
 }
 
 bool ParseTrainingProgress(const std::string &line, int &iteration, double &errorPercent) {
@@ -160,6 +166,9 @@ bool LabelsFitBase(const TrainJob &job, std::string &output) {
               "\nRelabel or remove those samples, or choose the other template.\n";
     return false;
 }
+
+// A training error this high at the end means the network fell apart.
+constexpr double kDivergedErrorPercent = 90.0;
 
 bool RunLstmTraining(const ToolArguments &arguments, std::string &output,
                      const ToolLineObserver &onLine = nullptr) {
@@ -284,10 +293,12 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
 
     WriteWholeFile(TmpPath("tmp.training_files.txt"), trainingList);  // lstmtraining runs anyway
     const int iterations = std::max(1, job.iterations);
-    const ToolLineObserver progress = [&job, iterations](const std::string &line) {
+    double lastError = -1;
+    const ToolLineObserver progress = [&job, iterations, &lastError](const std::string &line) {
         int iteration = 0;
         double error = 0;
         if (!ParseTrainingProgress(line, iteration, error)) return;
+        lastError = error;
         char text[160];
         std::snprintf(text, sizeof text, "lstmtraining: iteration %d of %d, training error %.2f%%",
                       iteration, iterations, error);
@@ -295,8 +306,22 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
         if (job.receiver)
             job.receiver->PostTrainProgress(60 + 35 * std::min(iteration, iterations) / iterations);
     };
-    if (!RunLstmTraining(LstmTrainingArguments(job.lang, iterations, lines), output, progress))
+    double rate = lines ? LineLearningRate(job.lang) : 0;
+    if (!RunLstmTraining(LstmTrainingArguments(job.lang, iterations, rate), output, progress))
         return kTrainNoCheckpoint;
+    // A rate too high for these lines leaves the network reading nothing: once more, slower.
+    if (rate > 0 && lastError >= kDivergedErrorPercent) {
+        rate /= 2;
+        char note[160];
+        std::snprintf(
+            note, sizeof note,
+            "The training error stayed at %.2f%%; training again at a learning rate of %g.\n",
+            lastError, rate);
+        output += note;
+        if (auto window = MainWindowSink()) window->PostToolLine(note);
+        if (!RunLstmTraining(LstmTrainingArguments(job.lang, iterations, rate), output, progress))
+            return kTrainNoCheckpoint;
+    }
     if (!FileExists(TmpPath("model_checkpoint"))) return kTrainNoCheckpoint;
 
     if (!RunLstmTraining(LstmStopArguments(job.lang), output)) return kTrainNoTraineddata;

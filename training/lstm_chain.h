@@ -19,10 +19,13 @@ constexpr uint32_t kLstmTrainingTimeLimitMs = 30u * 60u * 1000u;
 ToolArguments LstmTesseractArguments(const std::string &lang, int psm);
 ToolArguments LstmExtractArguments(const std::string &lang);
 ToolArguments LstmLinesArguments(const std::string &lang);
-// With lines the learning rate is set anew and higher: random cuts of whole
-// lines keep it from learning one framing by heart.
+// With a learning rate (lines), the base's stored rates are replaced by it:
+// random cuts of whole lines keep a higher rate from learning one framing by heart.
 ToolArguments LstmTrainingArguments(const std::string &lang, int iterations = 100,
-                                    bool lines = false);
+                                    double learningRate = 0);
+// The learning rate for lines on a base: the larger chi_sim network is
+// steadier at half of eng's.
+double LineLearningRate(const std::string &lang);
 ToolArguments LstmStopArguments(const std::string &lang);
 
 // The characters of the base model's LSTM character set; false when the

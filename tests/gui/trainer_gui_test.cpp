@@ -172,8 +172,12 @@ TEST_F(TrainerWindow, SplitPickLabelRelabelAndDelete) {
         driver.Click(dialog.Control(IDC_ADD_SAMPLE));
         EXPECT_UI_EQ(dialog.Rows(), 1);
         const std::string text = std::string(glyph.utf8_str());
-        EXPECT_EQ(ReadFile(samples),
-                  "[\n   {\n      \"desc\" : \"" + text + "\",\n      \"name\" : \"A\"\n   }\n]\n");
+        // With where it sat in its row: the three blocks make one row; their
+        // last ink rows all differ, so the lowest, two below this one's, is the baseline.
+        EXPECT_EQ(ReadFile(samples), "[\n   {\n      \"desc\" : \"" + text +
+                                         "\",\n      \"name\" : \"A\",\n      \"place\" : \n"
+                                         "      {\n         \"bottom\" : -2,\n         \"top\" : "
+                                         "-17\n      }\n   }\n]\n");
 
         // Picking the box again shows its label; a new label replaces it.
         driver.ClickAt(driver.ScreenPoint(dialog.View(), 12, 12));
