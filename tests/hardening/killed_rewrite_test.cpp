@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -116,30 +117,30 @@ TEST(KilledRewrite, SettingsFileIsAlwaysOldOrNew) {
 TEST(KilledRewrite, NextSaveRemovesTheLeftoversOfKilledSaves) {
     TempFolder folder;
     const std::string path = folder.File("samples.txt");
-    const SampleTable table = Samples(4000, "new");
-    std::mt19937 random(3);
-    std::string killedLeftover;
-    for (int trial = 0; trial < 200 && killedLeftover.empty(); ++trial) {
-        const int pid = StartChild([&] {
-            for (;;) WriteSampleFile(path, table);
-        });
-        RandomWait(random);
-        KillChild(pid);
-        for (const std::string &name : FolderEntries(folder.Path()))
-            if (name != "samples.txt") killedLeftover = name;
-    }
-    ASSERT_FALSE(killedLeftover.empty()) << "no kill fell inside a write";
+    // A writer killed between writing its temporary file and renaming it.
+    const int pid = StartChild([&] {
+        const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-0";
+        WriteFileBytes(temp + ".part", "half a sample file");
+        std::rename((temp + ".part").c_str(), temp.c_str());
+        for (;;) ::pause();
+    });
+    const std::string killedLeftover = "samples.txt.tmp" + std::to_string(pid) + "-0";
+    for (int i = 0; i < 1000 && !std::filesystem::exists(folder.File(killedLeftover)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    KillChild(pid);
+    ASSERT_TRUE(std::filesystem::exists(folder.File(killedLeftover)));
 
     const std::string mine = "samples.txt.tmp" + std::to_string(::getpid()) + "-99";
     const struct {
         std::string name;
         bool stays;
     } cases[] = {
-        {killedLeftover, false},         {mine, true},  // a save of this process in progress
-        {"samples.txt.tmp1-", true},                    // not of our naming
-        {"samples.txt.tmpx1-2", true},                  // not of our naming
-        {"other.txt.tmp999999-0", true},                // the leftover of another file
-        {"samples.txt.tmp1-0", true},                   // init's: a process that runs
+        {killedLeftover, false},          // its writer is gone
+        {mine, true},                     // a save of this process in progress
+        {"samples.txt.tmp1-", true},      // not of our naming
+        {"samples.txt.tmpx1-2", true},    // not of our naming
+        {"other.txt.tmp999999-0", true},  // the leftover of another file
+        {"samples.txt.tmp1-0", true},     // init's: a process that runs
     };
     for (const auto &c : cases) WriteFileBytes(folder.File(c.name), "x");
     ASSERT_TRUE(WriteSampleFile(path, Samples(3, "next")));
