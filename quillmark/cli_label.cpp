@@ -1,6 +1,5 @@
 // quillmark-cli label: cut a picture by the text it shows, one line per text
 // row, and add every glyph with its character to a sample file.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "imaging/picture_model.h"
 #include "imaging/threshold_types.h"
 #include "quillmark/cli_command.h"
+#include "quillmark/cli_view.h"
 #include "quillmark/text_labelling.h"
 #include "trainer/kept_rows.h"
 #include "trainer/sample_library.h"
@@ -45,21 +45,11 @@ bool ReadFile(const std::string &path, std::string &bytes) {
     return true;
 }
 
-std::string RangeText(const imaging::ViewRect &r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-           "," + std::to_string(r.bottom);
-}
-
 struct Request {
     std::string image;
     std::string text;
     std::string samples;
-    int viewWidth = 0;  // 0: the picture's own size
-    int viewHeight = 0;
-    imaging::ViewRect range;
-    int method = imaging::kDefaultThreshIndex;
-    int threshold = 150;
-    int maximum = 255;
+    ViewOptions view;
 };
 
 // The command line into `request`; an empty result when it is right.
@@ -76,22 +66,8 @@ std::string ParseRequest(const std::vector<std::string> &args, Request &request)
     request.samples = options.Value("--samples");
     if (request.image.empty() || request.text.empty() || request.samples.empty())
         return "--image FILE, --text FILE and --samples FILE are required";
-    if (options.Has("--view") &&
-        !ParseViewSize(options.Value("--view"), request.viewWidth, request.viewHeight))
-        return "--view takes WIDTHxHEIGHT, both greater than 0";
-    if (options.Has("--range")) {
-        imaging::ViewRect &r = request.range;
-        if (!ParseRange(options.Value("--range"), r) ||
-            (!r.IsZero() && (r.left < 0 || r.top < 0 || r.Width() <= 0 || r.Height() <= 0)))
-            return "--range takes left,top,right,bottom with left < right and top < bottom";
-    }
-    if (!options.Int("--method", imaging::kDefaultThreshIndex, request.method) ||
-        request.method < 0 || request.method >= imaging::kThreshTypeCount)
-        return "--method takes a method index from 0 to 7";
-    if (!options.Int("--threshold", 150, request.threshold) || request.threshold < 0 ||
-        request.threshold > 255 || !options.Int("--max", 255, request.maximum) ||
-        request.maximum < 0 || request.maximum > 255)
-        return "--threshold and --max take integers from 0 to 255";
+    const std::string viewError = ParseViewOptions(options, request.view);
+    if (!viewError.empty()) return viewError;
     return std::string();
 }
 
@@ -130,22 +106,12 @@ int RunLabel(const std::vector<std::string> &args) {
     if (!sampleError.empty()) return Fail(sampleError, kUnreadable);
 
     imaging::PictureModel view;
-    view.SetClientSize(request.viewWidth > 0 ? request.viewWidth : picture.width,
-                       request.viewHeight > 0 ? request.viewHeight : picture.height);
-    if (!view.SetImage(picture.bgrx.data(), picture.width, picture.height, picture.Stride()))
-        return Fail("out of memory for the picture", kUnreadable);
-    view.Binarize(request.threshold, request.maximum, imaging::kThreshTypes[request.method]);
-    const int shownWidth = std::min(view.SourceWidth(), view.ImageWidth());
-    const int shownHeight = std::min(view.SourceHeight(), view.ImageHeight());
-    if (!request.range.IsZero() &&
-        (request.range.left >= shownWidth || request.range.top >= shownHeight))
-        return Fail("--range " + RangeText(request.range) + " lies outside the picture, " +
-                        std::to_string(shownWidth) + "x" + std::to_string(shownHeight) +
-                        " in the view",
-                    kCommandLine);
+    const ViewError shown = ShowInView(picture, request.view, view);
+    if (!shown.message.empty())
+        return Fail(shown.message, shown.commandLine ? kCommandLine : kUnreadable);
 
     TextLabelling labelling;
-    labelling.Cut(view, request.range, text);
+    labelling.Cut(view, request.view.range, text);
     switch (labelling.GetState()) {
         case TextLabelling::State::kNoPicture:
             return Fail("the picture is empty", kUnreadable);
