@@ -195,10 +195,11 @@ std::vector<std::string> RowGlyphs(const wxString &text) {
     return rows;
 }
 
-// A proposal is read on a worker: the models load first, on a shared machine.
+// A proposal is read on a worker: the models load first, on a shared machine,
+// and under the sanitizers beside another test a proposal takes half a minute.
 template <typename F, typename V>
 bool WaitFor(GuiDriver &driver, F f, const V &expected) {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1800; ++i) {
         if (driver.OnUi(f) == expected) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
