@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace qm::quillmark {
 
@@ -57,6 +59,16 @@ bool CliOptions::Int(const std::string &name, int fallback, int &out) const {
     const long value = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX) return false;
     out = static_cast<int>(value);
+    return true;
+}
+
+bool ReadCliFile(const std::string &path, std::string &bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return false;
+    bytes = text.str();
     return true;
 }
 

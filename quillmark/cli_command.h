@@ -48,6 +48,9 @@ private:
     std::vector<std::pair<std::string, std::string>> m_values;
 };
 
+// The whole file, zero bytes included; false when it cannot be opened or read.
+bool ReadCliFile(const std::string &path, std::string &bytes);
+
 // "WIDTHxHEIGHT", both greater than 0: the value of --view.
 bool ParseViewSize(const std::string &text, int &width, int &height);
 // "left,top,right,bottom": the value of --range.

@@ -35,16 +35,6 @@ int Fail(const std::string &message, int status) {
     return status;
 }
 
-bool ReadFile(const std::string &path, std::string &bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return false;
-    bytes = text.str();
-    return true;
-}
-
 bool IntOption(const CliOptions &options, const char *name, int fallback, int low, int high,
                int &out, std::string &error) {
     if (options.Int(name, fallback, out) && out >= low && out <= high) return true;
@@ -108,7 +98,7 @@ int RunEvaluate(const std::vector<std::string> &args) {
         return Fail(error, kCommandLine);
 
     std::string text;
-    if (!ReadFile(textPath, text)) return Fail("cannot read text " + textPath, kUnusable);
+    if (!ReadCliFile(textPath, text)) return Fail("cannot read text " + textPath, kUnusable);
     const imaging::RowTextParse parsed = imaging::ParseRowText(text);
     if (!parsed.Ok()) return Fail("text " + textPath + ": " + parsed.error, kUnusable);
     std::vector<std::string> rows;

@@ -34,17 +34,6 @@ int Fail(const std::string &message, int status) {
     return status;
 }
 
-// The whole file; false when it cannot be opened or read.
-bool ReadFile(const std::string &path, std::string &bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return false;
-    bytes = text.str();
-    return true;
-}
-
 struct Request {
     std::string image;
     std::string text;
@@ -77,7 +66,7 @@ std::string CheckSampleFile(const std::string &path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !error) return std::string();
     std::string bytes;
-    if (error || !ReadFile(path, bytes)) return "cannot read sample file " + path;
+    if (error || !ReadCliFile(path, bytes)) return "cannot read sample file " + path;
     if (!bytes.empty() && !trainer::IsSampleFileText(bytes))
         return "sample file " + path + " is not a sample library (a JSON array)";
     return std::string();
@@ -101,7 +90,8 @@ int RunLabel(const std::vector<std::string> &args) {
     if (!imaging::LoadPictureFile(request.image, picture))
         return Fail("cannot read picture " + request.image, kUnreadable);
     std::string text;
-    if (!ReadFile(request.text, text)) return Fail("cannot read text " + request.text, kUnreadable);
+    if (!ReadCliFile(request.text, text))
+        return Fail("cannot read text " + request.text, kUnreadable);
     const std::string sampleError = CheckSampleFile(request.samples);
     if (!sampleError.empty()) return Fail(sampleError, kUnreadable);
 
