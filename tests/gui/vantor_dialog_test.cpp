@@ -366,15 +366,24 @@ TEST_F(VantorDialog, ANullResultKeepsThePreviousTextAndEnablesTheButton) {
 }
 
 TEST_F(VantorDialog, ClosingDuringARunIsSafe) {
+    wxFrame *text = ShowTextWindow();  // lines to read keep the run going a while
     Open();
+    m_dialog->Move(500, 300);
+    Pump(200);
     CaptureWholeScreen();
-    ClickButton(IDC_RECOGNIZE);
-    ASSERT_FALSE(Control<wxButton>(IDC_RECOGNIZE)->IsEnabled());
+    // A run on a quiet screen can end within the pause after a click, so the dialog is
+    // closed as soon as the click has started the run.
+    const wxRect button = m_dialog->FindWindow(IDC_RECOGNIZE)->GetScreenRect();
+    m_input.MouseMove(button.x + button.width / 2, button.y + button.height / 2);
+    Pump(50);
+    m_input.MouseClick();
+    ASSERT_TRUE(PumpUntil([this] { return !Control<wxButton>(IDC_RECOGNIZE)->IsEnabled(); }));
     CloseDialog();  // the worker's result finds no dialog and is dropped
     // The worker still ends on its own. The program quits at once if it has not, but a
     // test process must not tear the engine down under it: a slow run (a loaded machine,
     // a sanitizer build) then hangs the exit.
     EXPECT_TRUE(PumpUntil([] { return !RecognitionInFlight(); }, 120000));
+    text->Destroy();
 }
 
 }  // namespace
