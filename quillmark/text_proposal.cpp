@@ -1,7 +1,10 @@
 #include "quillmark/text_proposal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "imaging/row_text.h"
@@ -11,6 +14,8 @@
 namespace qm::quillmark {
 
 namespace {
+
+std::atomic<int> g_proposalsInFlight{0};
 
 // Gaps wider than this many row heights part a row into pieces read apart: a
 // word gap is a third of a row, the columns of a table or the buttons of a
@@ -151,6 +156,26 @@ std::vector<int> RowsToCheck(const imaging::InkMask &ink, const std::string &tex
         if (!(*misfits)[r].empty() || unread) marked.push_back(parse.rows[r].line - 1);
     }
     return marked;
+}
+
+bool StartProposalWorker(ProposalPicture picture, LineReader read,
+                         std::function<void(std::optional<Proposal>)> done) {
+    ++g_proposalsInFlight;
+    try {
+        std::thread([picture = std::move(picture), read = std::move(read),
+                     done = std::move(done)]() {
+            done(ProposeText(picture, read));
+            --g_proposalsInFlight;
+        }).detach();
+        return true;
+    } catch (const std::system_error &) {
+        --g_proposalsInFlight;
+        return false;
+    }
+}
+
+bool ProposalInFlight() {
+    return g_proposalsInFlight.load() > 0;
 }
 
 }  // namespace qm::quillmark

@@ -64,6 +64,14 @@ struct Proposal {
 // a picture without ink.
 std::optional<Proposal> ProposeText(const ProposalPicture &picture, const LineReader &read);
 
+// Works the proposal out on a thread of its own and hands it to `done` there;
+// false when no thread could be started (nothing is handed then).
+bool StartProposalWorker(ProposalPicture picture, LineReader read,
+                         std::function<void(std::optional<Proposal>)> done);
+// Whether a worker has not finished yet: a program quitting then ends at once
+// rather than tear the engines down under it.
+bool ProposalInFlight();
+
 // Lines (0-based) of `text` the eye should go to first: those the picture's row
 // cannot be cut into (more or fewer glyphs than it shows), and rows still
 // holding what an unread row was proposed as. Nothing to mark when the text's

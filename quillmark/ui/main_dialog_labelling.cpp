@@ -4,9 +4,6 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
-#include <system_error>
-#include <thread>
-
 #include "base/text_convert.h"
 #include "imaging/ui/binar_ctrl.h"
 #include "imaging/ui/wx_text.h"
@@ -121,17 +118,14 @@ void CquillmarkDlg::StartProposal() {
                             : NeuralLineReader(base::WideToAnsi(trainer::g_appDir) + "modes");
     m_labelWindow->ShowProposing(true);
     // The link drops the result once this dialog has gone.
-    try {
-        std::thread([link = m_link, generation, picture = std::move(*picture),
-                     reader = std::move(reader), this]() {
-            std::optional<Proposal> proposal = ProposeText(picture, reader);
+    const bool started = StartProposalWorker(
+        std::move(*picture), std::move(reader),
+        [link = m_link, generation, this](std::optional<Proposal> proposal) {
             link.Post([this, generation, proposal = std::move(proposal)]() mutable {
                 OnProposal(generation, std::move(proposal));
             });
-        }).detach();
-    } catch (const std::system_error &) {
-        m_labelWindow->ShowProposing(false);
-    }
+        });
+    if (!started) m_labelWindow->ShowProposing(false);
 }
 
 void CquillmarkDlg::OnProposal(unsigned generation, std::optional<Proposal> proposal) {

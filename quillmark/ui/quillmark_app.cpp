@@ -2,7 +2,10 @@
 #include <wx/app.h>
 #include <wx/image.h>
 
+#include <cstdlib>
+
 #include "imaging/ui/compact_look.h"
+#include "quillmark/text_proposal.h"
 #include "quillmark/ui/main_dialog.h"
 #include "trainer/app_paths.h"
 
@@ -15,8 +18,13 @@ public:
         return true;
     }
     int OnRun() override {
-        qm::quillmark::CquillmarkDlg dialog;
-        dialog.ShowModal();
+        {
+            qm::quillmark::CquillmarkDlg dialog;
+            dialog.ShowModal();
+            // A proposal still being read is abandoned: end at once, so that nothing
+            // it still reads is torn down under it.
+            if (qm::quillmark::ProposalInFlight()) std::quick_exit(0);
+        }
         return 0;
     }
 };

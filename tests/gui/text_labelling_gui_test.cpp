@@ -18,6 +18,7 @@
 #include "imaging/screen_grab.h"
 #include "imaging/ui/binar_ctrl.h"
 #include "quillmark/dialog_template.h"
+#include "quillmark/text_proposal.h"
 #include "quillmark/ui/text_label_window.h"
 #include "tests/gui/trainer_dialog_harness.h"
 
@@ -315,6 +316,24 @@ TEST_F(TextLabellingWindow, WithoutModelsOrPictureTheEntryStaysEmpty) {
                   "每行输入图中的一行文字，从上到下");
         EXPECT_TRUE(dialog.Messages().empty());
     });
+}
+
+// The dialog closed while a proposal is read: its result finds no window and
+// is dropped, and the worker still ends on its own.
+TEST_F(TextLabellingWindow, ClosingDuringAProposalIsSafe) {
+    fs::create_directory_symlink(QM_TEST_MODES, folder / "modes");
+    Run([this](AnsweredDialog &dialog, GuiDriver &driver) {
+        Choose(dialog, driver, IDC_OPEN_PICTURE, screen);
+        ViewMenu(dialog, driver, wxPoint(300, 120), 1);
+        ASSERT_UI_EQ(dialog.LabelWindow() != nullptr && dialog.LabelWindow()->IsShown(), true);
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (ProposalInFlight() && std::chrono::steady_clock::now() < end) {
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(ProposalInFlight());
+    wxTheApp->ProcessPendingEvents();
 }
 
 // A dark picture with three light blocks, as the split with gap 1 finds them.
