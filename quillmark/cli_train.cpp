@@ -28,7 +28,7 @@ namespace {
 
 const char kUsage[] =
     "--samples FILE --out FILE.traineddata [--mode legacy|lstm] [--lang eng|chi_sim] "
-    "[--psm N] [--iterations N] [--lines rows,composed,page|none]";
+    "[--psm N] [--iterations N] [--lines rows,composed,page|none] [--library-characters]";
 constexpr int kUsageError = 64;
 
 int Fail(const std::string &message, int status) {
@@ -96,7 +96,7 @@ int RunTrain(const std::vector<std::string> &args) {
     std::string error;
     if (!options.Parse(
             args, {"--samples", "--out", "--mode", "--lang", "--psm", "--iterations", "--lines"},
-            {}, error))
+            {"--library-characters"}, error))
         return Fail(error, kUsageError);
     if (!options.Has("--samples") || !options.Has("--out"))
         return Fail("--samples FILE and --out FILE.traineddata are required", kUsageError);
@@ -145,6 +145,7 @@ int RunTrain(const std::vector<std::string> &args) {
     job->iterations = iterations;
     job->rowsFolder = trainer::KeptRowsFolder(samplesPath);
     job->lines = lines;
+    job->libraryCharactersOnly = options.Has("--library-characters");
     training::RunTrainJob(job.release());
     training::SetMainWindowSink(nullptr);
 

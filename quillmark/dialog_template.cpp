@@ -64,6 +64,7 @@ const ControlSpec kControls[] = {
     {IDC_TRAIN_LOG, K::kEditMultiline, "", 7, 341, 345, 50},
     {-1, K::kLabel, "迭代次数:", 134, 327, 36, 8},
     {IDC_TRAIN_ITERATIONS, K::kEditDigits, "", 172, 325, 40, 14},
+    {IDC_TRAIN_LIBRARY_CHARS, K::kCheckBox, "只认样本字符", 218, 326, 76, 12},
 };
 
 }  // namespace

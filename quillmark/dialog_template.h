@@ -22,6 +22,7 @@ enum class ControlKind {
     kListView,      // report style
     kImageView,     // CBinarCtrl
     kGlyphPreview,  // CShowCtrl
+    kCheckBox,
 };
 
 struct ControlSpec {
@@ -74,6 +75,7 @@ enum TrainerControlId {
     IDC_TRAIN_PSM = 1034,         // page segmentation mode list of the training ("训练PSM==》")
     IDC_TRAIN_LOG = 1035,         // log of the training tools' output
     IDC_TRAIN_ITERATIONS = 1036,  // training iterations of the LSTM chain ("迭代次数:")
+    IDC_TRAIN_LIBRARY_CHARS = 1037,  // the LSTM file reads only the library's characters
     IDC_SET_SAMPLE_FILE = 3,      // "设置样本存储位置" button
     IDC_SPLIT_PROJECTION = 4,     // "按行列分割" button
     IDC_START_TRAINING = 5,       // "开始训练样本" button

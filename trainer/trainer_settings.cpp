@@ -32,6 +32,7 @@ TrainerSettings LoadTrainerSettings() {
     s.engine = InRangeOr(GetConfigInt(kKeyEngine, 3), 0, 3, 3);
     s.lstmIterations = InRangeOr(GetConfigInt(kKeyLstmIterations, kDefaultLstmIterations), 1,
                                  kMaxLstmIterations, kDefaultLstmIterations);
+    s.lstmLibraryChars = GetConfigInt(kKeyLstmLibraryChars, 0) != 0;
     return s;
 }
 
@@ -52,6 +53,8 @@ void SaveTrainerSettings(const TrainerSettings &s) {
     if (s.lstmIterations != kDefaultLstmIterations ||
         GetConfigString(kKeyLstmIterations, stored) == 0)
         SetConfigInt(kKeyLstmIterations, s.lstmIterations);
+    if (s.lstmLibraryChars || GetConfigString(kKeyLstmLibraryChars, stored) == 0)
+        SetConfigInt(kKeyLstmLibraryChars, s.lstmLibraryChars ? 1 : 0);
 }
 
 }  // namespace qm::trainer

@@ -20,6 +20,7 @@ inline constexpr const char *kKeyEngine = "engine";
 inline constexpr const char *kKeyLstmIterations = "lstm_iterations";
 inline constexpr int kDefaultLstmIterations = 100;
 inline constexpr int kMaxLstmIterations = 100000;
+inline constexpr const char *kKeyLstmLibraryChars = "lstm_library_chars";
 
 struct TrainerSettings {
     int splitRow = 1;        // row gap of the projection split, >= 1
@@ -35,6 +36,7 @@ struct TrainerSettings {
     int ocrCmd = 0;  // 0 or 1 selects; anything else leaves the list without selection
     int engine = 3;
     int lstmIterations = kDefaultLstmIterations;  // 1..kMaxLstmIterations after loading
+    bool lstmLibraryChars = false;  // the LSTM file reads only the library's characters
 };
 
 // Reads every setting with its default, then applies the load-time checks
@@ -42,8 +44,9 @@ struct TrainerSettings {
 TrainerSettings LoadTrainerSettings();
 
 // Writes the settings back in the dialog's closing order; an empty path is
-// not written, nor are the LSTM iterations while they keep their default and
-// the file never held them (so the file holds the usual members only).
+// not written, nor are the LSTM iterations and the library-characters choice
+// while they keep their defaults and the file never held them (so the file
+// holds the usual members only).
 void SaveTrainerSettings(const TrainerSettings &settings);
 
 }  // namespace qm::trainer

@@ -10,6 +10,7 @@
 #include "base/text_convert.h"
 #include "lexicore.h"
 #include "trainer/kept_rows.h"
+#include "training/library_whitelist.h"
 #include "training/line_page.h"
 #include "training/tool_runner.h"
 #include "training/traineddata_file.h"
@@ -104,6 +105,32 @@ bool ReadLstmCharacterSet(const std::string &modelPath, std::set<std::string> &c
 }
 
 namespace {
+
+// The file written by the final run, rewritten beside itself and moved over it
+// so that a failed write leaves the unlimited file.
+void LimitToLibraryCharacters(const TrainJob &job, std::string &output) {
+    const std::string characters = LibraryCharacters(job.samples);
+    const std::string path = TmpPath("tmp.traineddata");
+    const std::string limited = path + ".limited";
+    std::vector<uint8_t> bytes;
+    TraineddataFile file;
+    std::string note;
+    if (ReadBinaryFile(path, bytes) && ParseTraineddata(bytes, file) &&
+        AddCharacterWhitelist(file, characters) &&
+        WriteBinaryFile(limited, SerializeTraineddata(file)) &&
+        std::rename(limited.c_str(), path.c_str()) == 0) {
+        size_t count = 0;
+        for (const char c : characters) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        note = "The trained file reads only the " + std::to_string(count) +
+               " characters of the sample library.\n";
+    } else {
+        std::remove(limited.c_str());
+        note = "The trained file could not be limited to the characters of the sample library; "
+               "it reads every character of the base model.\n";
+    }
+    output += note;
+    if (auto window = MainWindowSink()) window->PostToolLine(note);
+}
 
 size_t Utf8Length(unsigned char lead) {
     if (lead >= 0xF0) return 4;
@@ -325,6 +352,7 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     if (!FileExists(TmpPath("model_checkpoint"))) return kTrainNoCheckpoint;
 
     if (!RunLstmTraining(LstmStopArguments(job.lang), output)) return kTrainNoTraineddata;
+    if (job.libraryCharactersOnly) LimitToLibraryCharacters(job, output);
     return ExportTrainedFile(job);
 }
 

@@ -56,6 +56,8 @@ struct TrainJob {
     trainer::SamplePlaces places;             // where samples sat in their text rows
     int32_t iterations = kDefaultIterations;  // training iterations of the LSTM chain
     std::string rowsFolder;                   // rows kept with the library; empty: none
+    // The LSTM file reads only the characters of the samples' labels.
+    bool libraryCharactersOnly = false;
     LineMix lines;
 };
 

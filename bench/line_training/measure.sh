@@ -6,7 +6,8 @@
 # screens.py (Chromium and Debian's fonts, for measuring only).
 #
 #   measure.sh SCREENS BUILD_DIR WORK [SET ...]      SET: seg_dark, zh_light, ...
-# QM_ITERATIONS="100 400 800", QM_LINES (the train option --lines), QM_LEGACY=0/1.
+# QM_ITERATIONS="100 400 800", QM_LINES (the train option --lines), QM_LEGACY=0/1,
+# QM_TRAIN_ARGS (more options of the LSTM training, e.g. --library-characters).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 screens=$(cd "$1" && pwd)
@@ -45,7 +46,7 @@ for set in "${sets[@]}"; do
         dict=$work/${set}_lstm$n.traineddata
         start=$(date +%s.%N)
         "$cli" train --samples "$samples" --out "$dict" --mode lstm --lang "$lang" --psm 6 \
-            --iterations "$n" "${lines_option[@]}" > "$work/$set.lstm$n.log" 2>&1 || true
+            --iterations "$n" "${lines_option[@]}" ${QM_TRAIN_ARGS:-} > "$work/$set.lstm$n.log" 2>&1 || true
         seconds=$(echo "$(date +%s.%N) - $start" | bc)
         error=$(grep -o "training error [0-9.]*%" "$work/$set.lstm$n.log" | tail -1 || true)
         printf '%-12s lstm %-9s %.0f s, %s\n' "$set" "$n" "$seconds" "$error"

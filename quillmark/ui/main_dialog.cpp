@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
@@ -121,6 +122,8 @@ wxWindow *CquillmarkDlg::CreateControl(const ControlSpec &spec) {
             return new imaging::CBinarCtrl(this, id, pos, size);
         case ControlKind::kGlyphPreview:
             return new imaging::CShowCtrl(this, id, pos, size);
+        case ControlKind::kCheckBox:
+            return new wxCheckBox(this, id, text, pos, size);
     }
     return nullptr;
 }
@@ -184,6 +187,10 @@ wxSlider *CquillmarkDlg::Slider(int id) const {
     return static_cast<wxSlider *>(FindWindow(id));
 }
 
+wxCheckBox *CquillmarkDlg::Check(int id) const {
+    return static_cast<wxCheckBox *>(FindWindow(id));
+}
+
 void CquillmarkDlg::InitialiseFromSettings() {
     const trainer::TrainerSettings s = trainer::LoadTrainerSettings();
     m_rcTestRange = {};
@@ -227,6 +234,7 @@ void CquillmarkDlg::InitialiseFromSettings() {
     Fill(Choice(IDC_ENGINE), kEngineNames.data(), kEngineNames.size());
     Choice(IDC_ENGINE)->SetSelection(s.engine);
     Edit(IDC_TRAIN_ITERATIONS)->ChangeValue(wxString::Format("%d", s.lstmIterations));
+    Check(IDC_TRAIN_LIBRARY_CHARS)->SetValue(s.lstmLibraryChars);
 }
 
 void CquillmarkDlg::SaveSettings() {
@@ -244,6 +252,7 @@ void CquillmarkDlg::SaveSettings() {
     s.ocrCmd = Choice(IDC_OCR_CMD)->GetSelection();
     s.engine = Choice(IDC_ENGINE)->GetSelection();
     s.lstmIterations = TrainIterations();
+    s.lstmLibraryChars = Check(IDC_TRAIN_LIBRARY_CHARS)->GetValue();
     trainer::SaveTrainerSettings(s);
 }
 

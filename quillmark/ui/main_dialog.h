@@ -16,6 +16,7 @@
 #include "testing/test_job.h"
 #include "trainer/sample_library.h"
 
+class wxCheckBox;
 class wxChoice;
 class wxContextMenuEvent;
 class wxGauge;
@@ -148,6 +149,7 @@ private:
     wxTextCtrl *Edit(int id) const;
     wxChoice *Choice(int id) const;
     wxSlider *Slider(int id) const;
+    wxCheckBox *Check(int id) const;
 
     wxIcon m_icon;
     imaging::CBinarCtrl *m_view = nullptr;

@@ -1,5 +1,6 @@
 // The dialog's side of a training job: starting it with a copy of the
 // samples and settings, and showing its progress, the tools' output and its end.
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
@@ -77,6 +78,7 @@ void CquillmarkDlg::StartTrainingJob() {
     job->reader = std::make_shared<EngineReadBack>();
     job->places = m_library.Places();
     job->iterations = TrainIterations();
+    job->libraryCharactersOnly = Check(IDC_TRAIN_LIBRARY_CHARS)->GetValue();
     if (!m_library.Path().empty()) job->rowsFolder = trainer::KeptRowsFolder(m_library.Path());
     // Without a thread no done message would ever come to enable the button again.
     if (!training::StartTrainJob(std::move(job))) start->Enable();

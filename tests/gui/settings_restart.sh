@@ -58,12 +58,12 @@ if [ "$(cat "$folder/markquill.cfg")" != "$chosen" ]; then
     cat "$folder/markquill.cfg"
     exit 1
 fi
-# The LSTM iterations, once set, are kept like the others.
-chosen=$(printf '%s\n' "$chosen" | sed 's/^   "engine" : "1",$/   "engine" : "1",\n   "lstm_iterations" : "400",/')
+# The LSTM iterations and the library-characters choice, once set, are kept like the others.
+chosen=$(printf '%s\n' "$chosen" | sed 's/^   "engine" : "1",$/   "engine" : "1",\n   "lstm_iterations" : "400",\n   "lstm_library_chars" : "1",/')
 printf '%s\n' "$chosen" > "$folder/markquill.cfg"
 run
 if [ "$(cat "$folder/markquill.cfg")" != "$chosen" ]; then
-    echo "restart with lstm_iterations wrote:"
+    echo "restart with lstm_iterations and lstm_library_chars wrote:"
     cat "$folder/markquill.cfg"
     exit 1
 fi

@@ -74,7 +74,7 @@ bool Overlap(const ControlSpec &a, const ControlSpec &b) {
 TEST(DialogTemplate, ControlsInsideTheDialogAndApart) {
     size_t count = 0;
     const ControlSpec *specs = TrainerTemplate(count);
-    ASSERT_EQ(count, 57u);
+    ASSERT_EQ(count, 58u);
     for (size_t i = 0; i < count; ++i) {
         const ControlSpec &a = specs[i];
         EXPECT_GE(a.x, 0);

@@ -197,6 +197,22 @@ TEST_F(ConfigFile, LstmIterationsAreWrittenOnceChangedAndThenKept) {
     EXPECT_EQ(g_configTable.size(), 11u);
 }
 
+TEST_F(ConfigFile, LibraryCharactersChoiceIsWrittenOnceChosenAndThenKept) {
+    TrainerSettings s = LoadTrainerSettings();
+    EXPECT_FALSE(s.lstmLibraryChars);
+    SaveTrainerSettings(s);
+    EXPECT_EQ(Read(ConfigPath()).find("lstm_library_chars"), std::string::npos);
+    s.lstmLibraryChars = true;
+    SaveTrainerSettings(s);
+    g_configTable.clear();
+    EXPECT_TRUE(LoadTrainerSettings().lstmLibraryChars);
+    s.lstmLibraryChars = false;
+    SaveTrainerSettings(s);
+    g_configTable.clear();
+    EXPECT_FALSE(LoadTrainerSettings().lstmLibraryChars);
+    EXPECT_EQ(GetConfigInt("lstm_library_chars", 7), 0);
+}
+
 TEST_F(ConfigFile, FailedWriteKeepsTheTableChangeAndTheOldFile) {
     Write(ConfigPath(), "{\n   \"thpos\" : \"100\"\n}\n");
     {

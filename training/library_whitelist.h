@@ -1,0 +1,23 @@
+// Restricting a fine-tuned LSTM file to the characters of its sample library:
+// the base model's other characters are what it misreads a face's glyphs as.
+#pragma once
+
+#include <string>
+
+#include "trainer/sample_library.h"
+#include "training/traineddata_file.h"
+
+namespace qm::training {
+
+constexpr int kTessdataLangConfig = 0;
+
+// Every character of the labels (narrow ANSI) once, as UTF-8, in byte order;
+// blanks left out.
+std::string LibraryCharacters(const trainer::SampleTable &samples);
+
+// Sets "tessedit_char_whitelist" to `characters` (UTF-8) in the file's own
+// configuration, after what the base model set there, so that whoever loads
+// the file reads only them. False, the file unchanged, without characters.
+bool AddCharacterWhitelist(TraineddataFile &file, const std::string &characters);
+
+}  // namespace qm::training
