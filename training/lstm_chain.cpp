@@ -346,6 +346,8 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
             lastError, rate);
         output += note;
         if (auto window = MainWindowSink()) window->PostToolLine(note);
+        // lstmtraining resumes from a checkpoint it finds under its output name.
+        std::remove(TmpPath("model_checkpoint").c_str());
         if (!RunLstmTraining(LstmTrainingArguments(job.lang, iterations, rate), output, progress))
             return kTrainNoCheckpoint;
     }

@@ -139,3 +139,41 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 kTrainNoCheckpoint, kAllProgress, "label characters: 字"}),
     [](const testing::TestParamInfo<FailureCase> &param) { return std::string(param.param.name); });
+
+// A training that falls apart at the first rate is run again from the base
+// network at half the rate, not resumed from the failed run's checkpoint.
+TEST(LstmRetry, StartsAgainFromTheBaseNetwork) {
+    SetToolTrace(false);
+    ProgramFolder folder;
+    // Fails at the rate of lines in eng (0.001), learns at any lower one, and,
+    // as lstmtraining does, resumes from a checkpoint it finds instead.
+    folder.UseScript("lstmtraining", R"(out=; stop=0; prev=; rate=
+for a in "$@"; do
+    case $a in --model_output=*) out=${a#--model_output=} ;; --stop_training) stop=1 ;; esac
+    [ "$prev" = --learning_rate ] && rate=$a
+    prev=$a
+done
+if [ $stop = 1 ]; then echo trained > "$out"; exit 0; fi
+if [ -e "${out}_checkpoint" ]; then
+    echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=99.5%, BWER train=99%"
+    exit 0
+fi
+if [ "$rate" = 0.001 ]; then error=99.5; else error=4.5; fi
+echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
+echo checkpoint > "${out}_checkpoint"
+)");
+    auto sink = std::make_shared<RecordingSink>();
+    auto job = std::make_unique<TrainJob>();
+    job->receiver = sink;
+    const std::string out = folder.Path() + "trained.traineddata";
+    job->dictPath = std::wstring(out.begin(), out.end());
+    job->trainPsm = 6;
+    job->lang = "eng";
+    job->mode = 1;
+    job->samples = RenderSamples("ABC", TwoFonts());
+    RunTrainJob(job.release());
+    const std::string output = sink->Output();
+    EXPECT_NE(output.find("training again at a learning rate of 0.0005"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("BCER train=4.5%"), std::string::npos) << output;
+}
