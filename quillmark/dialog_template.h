@@ -76,11 +76,11 @@ enum TrainerControlId {
     IDC_TRAIN_LOG = 1035,         // log of the training tools' output
     IDC_TRAIN_ITERATIONS = 1036,  // training iterations of the LSTM chain ("迭代次数:")
     IDC_TRAIN_LIBRARY_CHARS = 1037,  // the LSTM file reads only the library's characters
-    IDC_SET_SAMPLE_FILE = 3,      // "设置样本存储位置" button
-    IDC_SPLIT_PROJECTION = 4,     // "按行列分割" button
-    IDC_START_TRAINING = 5,       // "开始训练样本" button
-    IDC_SET_DICT_PATH = 6,        // "设置字库保存位置" button
-    IDC_SPLIT_REGIONS = 7,        // "直接分割" button
+    IDC_SET_SAMPLE_FILE = 3,         // "设置样本存储位置" button
+    IDC_SPLIT_PROJECTION = 4,        // "按行列分割" button
+    IDC_START_TRAINING = 5,          // "开始训练样本" button
+    IDC_SET_DICT_PATH = 6,           // "设置字库保存位置" button
+    IDC_SPLIT_REGIONS = 7,           // "直接分割" button
 };
 
 // Context menu 129 of the sample list: command 32772, which is beyond the

@@ -125,8 +125,9 @@ void LimitToLibraryCharacters(const TrainJob &job, std::string &output) {
                " characters of the sample library.\n";
     } else {
         std::remove(limited.c_str());
-        note = "The trained file could not be limited to the characters of the sample library; "
-               "it reads every character of the base model.\n";
+        note =
+            "The trained file could not be limited to the characters of the sample library; "
+            "it reads every character of the base model.\n";
     }
     output += note;
     if (auto window = MainWindowSink()) window->PostToolLine(note);
