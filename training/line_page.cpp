@@ -1,7 +1,7 @@
 #include "training/line_page.h"
 
 #include <algorithm>
-#include <numeric>
+#include <map>
 #include <random>
 
 #include "base/text_convert.h"
@@ -95,16 +95,19 @@ std::vector<LinePicture> ComposedLines(const std::vector<TrainGlyph> &glyphs, in
     const int wordGap = std::max(3, usual / 2);
 
     std::mt19937 random(seed);
-    std::vector<size_t> deck;
+    // Every character as often as any other, whatever number of drawings it
+    // has: a face's rare marks ("." or "%") are the ones misread.
+    std::map<std::string, std::vector<size_t>> byLabel;
+    for (size_t i = 0; i < glyphs.size(); ++i) byLabel[glyphs[i].label].push_back(i);
+    std::vector<const std::vector<size_t> *> deck;
     const auto draw = [&]() {
         if (deck.empty()) {
-            deck.resize(glyphs.size());
-            std::iota(deck.begin(), deck.end(), size_t{0});
+            for (const auto &entry : byLabel) deck.push_back(&entry.second);
             std::shuffle(deck.begin(), deck.end(), random);
         }
-        const size_t index = deck.back();
+        const std::vector<size_t> &drawings = *deck.back();
         deck.pop_back();
-        return index;
+        return drawings[std::uniform_int_distribution<size_t>(0, drawings.size() - 1)(random)];
     };
     for (int n = 0; n < count; ++n) {
         // Words of glyphs: (index, x) on a line whose baseline is row 0.

@@ -30,7 +30,8 @@ inline constexpr int kLineMargin = trainer::kKeptRowMargin;
 // Each kept row twice: as it looked and binarised.
 std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows);
 
-// `count` lines of the glyphs in shuffled order, in words of one to seven
+// `count` lines of the glyphs in shuffled order, each character as often as
+// any other (one of its drawings at random), in words of one to seven
 // glyphs, each glyph on the baseline where it sat (at it when its place is
 // unknown), a gap of about an eighth of the usual glyph height between
 // glyphs and half a height between words. Black on white.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 using namespace qm;
@@ -124,4 +125,21 @@ TEST(ComposedLines, GlyphsStandOnTheirPlacesAlongOneBaseline) {
         EXPECT_EQ(runs(line, baseline + 1), tails) << line.text;
         EXPECT_EQ(runs(line, baseline + 2), 0) << line.text;
     }
+}
+
+TEST(ComposedLines, EveryCharacterAsOftenWhateverItsNumberOfDrawings) {
+    std::vector<TrainGlyph> glyphs;
+    for (int i = 0; i < 5; ++i)
+        glyphs.push_back({"a", 2, 2, std::vector<unsigned char>(4, 1), std::nullopt});
+    glyphs.push_back({".", 1, 1, {1}, std::nullopt});
+    int a = 0;
+    int dots = 0;
+    for (const LinePicture &line : ComposedLines(glyphs, 40, 9u)) {
+        for (const char c : line.text) {
+            a += c == 'a';
+            dots += c == '.';
+        }
+    }
+    EXPECT_GT(dots, 40);
+    EXPECT_LE(std::abs(a - dots), 1) << a << " a, " << dots << " dots";
 }
