@@ -5,16 +5,11 @@
 #include <map>
 #include <utility>
 
+#include "base/utf8_characters.h"
+
 namespace qm::testing {
 
 namespace {
-
-size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF7) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;  // ASCII, or a stray byte taken alone
-}
 
 bool IsWhiteSpace(const std::string &c) {
     return c == " " || c == "\t" || c == "\n" || c == "\r" || c == "\f" || c == "\v" ||
@@ -25,14 +20,8 @@ bool IsWhiteSpace(const std::string &c) {
 
 std::vector<std::string> GlyphCharacters(const std::string &utf8) {
     std::vector<std::string> characters;
-    for (size_t i = 0; i < utf8.size();) {
-        size_t n = std::min(SequenceLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) n = k;
-        std::string c = utf8.substr(i, n);
+    for (std::string &c : base::Utf8Characters(utf8))
         if (!IsWhiteSpace(c)) characters.push_back(std::move(c));
-        i += n;
-    }
     return characters;
 }
 

@@ -3,33 +3,17 @@
 #include <set>
 
 #include "base/text_convert.h"
+#include "base/utf8_characters.h"
 
 namespace qm::training {
-
-namespace {
-
-size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-}  // namespace
 
 std::string LibraryCharacters(const trainer::SampleTable &samples) {
     std::set<std::string> characters;
     for (const auto &sample : samples) {
-        const std::string label = base::AnsiToUtf8(sample.second);
-        for (size_t i = 0; i < label.size();) {
-            const size_t length =
-                std::min(SequenceLength(static_cast<unsigned char>(label[i])), label.size() - i);
-            const std::string character = label.substr(i, length);
-            i += length;
-            // A config value ends at the line; blanks are never glyphs.
+        // A config value ends at the line; blanks are never glyphs.
+        for (std::string &character : base::Utf8Characters(base::AnsiToUtf8(sample.second)))
             if (character.find_first_of(" \t\r\n\v\f") == std::string::npos)
-                characters.insert(character);
-        }
+                characters.insert(std::move(character));
     }
     std::string all;
     for (const std::string &character : characters) all += character;

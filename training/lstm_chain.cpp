@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/text_convert.h"
+#include "base/utf8_characters.h"
 #include "lexicore.h"
 #include "trainer/kept_rows.h"
 #include "training/library_whitelist.h"
@@ -133,13 +134,6 @@ void LimitToLibraryCharacters(const TrainJob &job, std::string &output) {
     if (auto window = MainWindowSink()) window->PostToolLine(note);
 }
 
-size_t Utf8Length(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
 }  // namespace
 
 std::string UnencodableCharacters(const std::string &label,
@@ -157,8 +151,7 @@ std::string UnencodableCharacters(const std::string &label,
             i += matched;
             continue;
         }
-        const size_t n =
-            std::min(Utf8Length(static_cast<unsigned char>(label[i])), label.size() - i);
+        const size_t n = base::Utf8CharacterLength(label, i);
         const std::string character = label.substr(i, n);
         bool seen = false;
         for (const auto &m : missing) seen = seen || m == character;
@@ -181,12 +174,8 @@ bool LabelsFitBase(const TrainJob &job, std::string &output) {
     std::string missing;
     for (const auto &sample : job.samples) {
         const std::string more = UnencodableCharacters(sample.second, characters);
-        for (size_t i = 0; i < more.size();) {
-            const size_t n =
-                std::min(Utf8Length(static_cast<unsigned char>(more[i])), more.size() - i);
-            if (missing.find(more.substr(i, n)) == std::string::npos) missing += more.substr(i, n);
-            i += n;
-        }
+        for (const std::string &character : base::Utf8Characters(more))
+            if (missing.find(character) == std::string::npos) missing += character;
     }
     if (missing.empty()) return true;
     output += "The base model " + job.lang +
