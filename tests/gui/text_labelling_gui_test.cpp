@@ -199,8 +199,8 @@ std::vector<std::string> RowGlyphs(const wxString &text) {
 // A proposal is read on a worker: the models load first, on a shared machine,
 // and under the sanitizers beside another test a proposal takes half a minute.
 template <typename F, typename V>
-bool WaitFor(GuiDriver &driver, F f, const V &expected) {
-    for (int i = 0; i < 1800; ++i) {
+bool WaitFor(GuiDriver &driver, F f, const V &expected, int tenthsOfASecond = 1800) {
+    for (int i = 0; i < tenthsOfASecond; ++i) {
         if (driver.OnUi(f) == expected) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -216,15 +216,27 @@ bool LineMarked(TextLabelWindow *window, int line) {
     return style.HasBackgroundColour() && style.GetBackgroundColour() == wxColour(255, 214, 150);
 }
 
-// Picks entry `index` of the window's source list as a user does.
-void PickSource(GuiDriver &driver, TextLabelWindow *window, int index) {
-    const int now = driver.OnUi([&] { return window->SourceChoice()->GetSelection(); });
-    driver.Click(window->SourceChoice());
-    driver.Settle();
-    std::string keys;
-    for (int i = now; i < index; ++i) keys += "Down ";
-    for (int i = index; i < now; ++i) keys += "Up ";
-    driver.Key(keys + "Return");
+// Picks entry `index` of the window's source list as a user does; false when
+// the list never showed it. On a loaded machine the list may open after the
+// keys were sent, so a pick that did not take is made once more.
+bool PickSource(GuiDriver &driver, TextLabelWindow *window, int index) {
+    const auto selected = [&] {
+        return driver.OnUi([&] { return window->SourceChoice()->GetSelection(); });
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int now = selected();
+        if (now == index) return true;
+        driver.Click(window->SourceChoice());
+        driver.Settle();
+        std::string keys;
+        for (int i = now; i < index; ++i) keys += "Down ";
+        for (int i = index; i < now; ++i) keys += "Up ";
+        driver.Key(keys + "Return");
+        if (WaitFor(
+                driver, [&] { return window->SourceChoice()->GetSelection(); }, index, 100))
+            return true;
+    }
+    return false;
 }
 
 // With the neural models in the program folder the window opens with the
@@ -266,8 +278,7 @@ TEST_F(TextLabellingWindow, OpensWithTheProposedTextAndKeepsWhatIsTyped) {
 
         // Another source after typing: the typed text stays.
         const wxString edited = driver.OnUi([&] { return window->Text(); });
-        PickSource(driver, window, 1);
-        ASSERT_UI_EQ(window->SourceChoice()->GetSelection(), 1);
+        ASSERT_TRUE(PickSource(driver, window, 1));
         ASSERT_TRUE(WaitFor(
             driver, [&] { return window->IsProposing(); }, false));
         EXPECT_EQ(driver.OnUi([&] { return window->Text(); }), edited);
@@ -277,11 +288,11 @@ TEST_F(TextLabellingWindow, OpensWithTheProposedTextAndKeepsWhatIsTyped) {
         driver.Click(window->TextEntry());
         driver.Key("ctrl+a Delete");
         ASSERT_UI_EQ(window->Text(), wxString());
-        PickSource(driver, window, 0);
+        ASSERT_TRUE(PickSource(driver, window, 0));
         ASSERT_TRUE(WaitFor(
             driver, [&] { return RowGlyphs(window->Text()).size(); }, 3u));
         const wxString neural = driver.OnUi([&] { return window->Text(); });
-        PickSource(driver, window, 1);
+        ASSERT_TRUE(PickSource(driver, window, 1));
         ASSERT_TRUE(WaitFor(
             driver, [&] { return window->Text() != neural; }, true));
         const std::vector<std::string> fromLibrary =
