@@ -18,6 +18,7 @@ std::wstring GetEnv(const std::wstring &name);
 bool SetEnv(const std::wstring &name, const std::wstring &value);
 bool MakeFolder(const std::wstring &path);
 bool SetCurrentFolder(const std::wstring &path);
+unsigned long ProcessId();
 
 }  // namespace platform
 

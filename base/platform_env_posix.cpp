@@ -43,6 +43,10 @@ bool SetCurrentFolder(const std::wstring &path) {
     return chdir(WideToAnsi(path).c_str()) == 0;
 }
 
+unsigned long ProcessId() {
+    return static_cast<unsigned long>(getpid());
+}
+
 }  // namespace platform
 
 }  // namespace qm::base

@@ -43,6 +43,10 @@ bool SetCurrentFolder(const std::wstring &path) {
     return SetCurrentDirectoryW(path.c_str()) != 0;
 }
 
+unsigned long ProcessId() {
+    return GetCurrentProcessId();
+}
+
 }  // namespace platform
 
 }  // namespace qm::base

@@ -3,13 +3,16 @@
 #include "testing/test_run.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "testing/tessdata_copy.h"
 #include "tests/testing/testing_support.h"
 #include "trainer/app_paths.h"
 
@@ -37,7 +40,8 @@ struct FakeEngine {
         e.createOcr = [this](const char *f, const char *l, int p, int o) -> LcOcr * {
             calls.push_back("createOcr");
             folder = f, language = l, psm = p, oem = o;
-            if (fs::exists(copyPath)) copyContentAtCreate = ReadFile(copyPath);
+            copyPath = fs::path(f) / (language + ".traineddata");
+            copyContentAtCreate = fs::exists(copyPath) ? ReadFile(copyPath) : std::string();
             return giveHandle ? kHandle : nullptr;
         };
         e.setOcrVariable = [this](LcOcr *, const char *name, const char *value) {
@@ -80,6 +84,14 @@ struct FakeEngine {
     }
 };
 
+// The language of a copy in a folder of this process.
+bool IsProcessCopy(const std::string &language, const std::string &name) {
+    const std::string folder = "quillmark-" + std::to_string(getpid()) + "-";
+    return language.rfind(folder, 0) == 0 && language.size() > name.size() + 1 &&
+           language.compare(language.size() - name.size() - 1, std::string::npos, "/" + name) ==
+               0;
+}
+
 class TestRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,7 +101,6 @@ protected:
         g_tessdataDir = (root / "tessdata").wstring();
         dict = root / "fonts" / "dict.traineddata";
         WriteFile(dict, "trained data");
-        fake.copyPath = root / "tessdata" / "dict.traineddata";
     }
 
     std::unique_ptr<TestJob> Job(int findCmd, int level = 0) {
@@ -127,7 +138,7 @@ TEST_F(TestRun, SearchCommandChoosesTheRecognitionCall) {
         sink->result.reset();
         RunTestJob(Job(c.findCmd, 2), fake.Engine());
         EXPECT_EQ(fake.calls, c.calls) << c.findCmd;
-        EXPECT_EQ(fake.language, "dict");
+        EXPECT_TRUE(IsProcessCopy(fake.language, "dict")) << fake.language;
         EXPECT_EQ(fake.folder, (root / "tessdata").string());
         EXPECT_EQ(fake.psm, 7);
         EXPECT_EQ(fake.oem, 1);
@@ -150,11 +161,46 @@ TEST_F(TestRun, MaskReachesTheEngineUnchanged) {
 }
 
 TEST_F(TestRun, TestCopyExistsDuringTheRunOnlyAndReplacesAStaleOne) {
-    WriteFile(fake.copyPath, "stale copy of an earlier test");
+    // A file of the same name another program put into the test folder.
+    const fs::path others = root / "tessdata" / "dict.traineddata";
+    WriteFile(others, "another program's copy");
     RunTestJob(Job(0), fake.Engine());
+    const fs::path copy = fake.copyPath;
     EXPECT_EQ(fake.copyContentAtCreate, "trained data");
-    EXPECT_FALSE(fs::exists(fake.copyPath));
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(copy.parent_path()));
+
+    fs::create_directories(copy.parent_path());
+    WriteFile(copy, "stale copy of a killed test");
+    RunTestJob(Job(0), fake.Engine());
+    EXPECT_EQ(fake.copyPath, copy);
+    EXPECT_EQ(fake.copyContentAtCreate, "trained data");
+    EXPECT_FALSE(fs::exists(copy));
     EXPECT_TRUE(fs::exists(dict));
+    EXPECT_EQ(ReadFile(others), "another program's copy");
+}
+
+// Workers testing at once: one file is shared until its last user ends, two
+// files of one name never meet.
+TEST_F(TestRun, CopiesAliveTogetherShareOneFileAndKeepTwoOfOneNameApart) {
+    fs::create_directories(root / "other");
+    const fs::path second = root / "other" / "dict.traineddata";
+    WriteFile(second, "other trained data");
+    const fs::path folder = root / "tessdata";
+    auto first = std::make_unique<TessdataCopy>(dict.string(), folder.wstring());
+    {
+        const TessdataCopy again(dict.string(), folder.wstring());
+        const TessdataCopy namesake(second.string(), folder.wstring());
+        EXPECT_EQ(again.Language(), first->Language());
+        EXPECT_NE(namesake.Language(), first->Language());
+        EXPECT_TRUE(IsProcessCopy(namesake.Language(), "dict")) << namesake.Language();
+        EXPECT_EQ(ReadFile(folder / (namesake.Language() + ".traineddata")),
+                  "other trained data");
+    }
+    const fs::path copy = folder / (first->Language() + ".traineddata");
+    EXPECT_EQ(ReadFile(copy), "trained data");
+    first.reset();
+    EXPECT_FALSE(fs::exists(copy));
 }
 
 TEST_F(TestRun, NoHandleOrNoTextGivesANullResultAndRemovesTheCopy) {
@@ -192,17 +238,12 @@ TEST_F(TestRun, LanguageIsTheFileNameWithoutItsSuffixAndTheCopyIsNamedAfterIt) {
     const struct {
         const char *file;
         const char *language;
-        const char *copy;
-    } cases[] = {{"a.b.traineddata", "a.b", "a.b.traineddata"},
-                 {".hidden", ".hidden", ".hidden.traineddata"},
-                 {"plain", "plain", "plain.traineddata"}};
+    } cases[] = {{"a.b.traineddata", "a.b"}, {".hidden", ".hidden"}, {"plain", "plain"}};
     for (const auto &c : cases) {
         dict = root / "fonts" / c.file;
         WriteFile(dict, "x");
-        fake.copyPath = root / "tessdata" / c.copy;
-        fake.copyContentAtCreate.clear();
         RunTestJob(Job(0), fake.Engine());
-        EXPECT_EQ(fake.language, c.language);
+        EXPECT_TRUE(IsProcessCopy(fake.language, c.language)) << fake.language;
         EXPECT_EQ(fake.copyContentAtCreate, "x") << c.file;
         EXPECT_FALSE(fs::exists(fake.copyPath));
     }
@@ -223,9 +264,10 @@ TEST_F(TestRun, WhitelistIsSetOnlyWhenGiven) {
 }
 
 TEST_F(TestRun, FontLibraryInsideTheTestFolderIsNeverDeleted) {
-    dict = fake.copyPath;
+    dict = root / "tessdata" / "dict.traineddata";
     WriteFile(dict, "the only copy");
     RunTestJob(Job(0), fake.Engine());
+    EXPECT_EQ(fake.language, "dict");
     EXPECT_EQ(fake.copyContentAtCreate, "the only copy");
     EXPECT_EQ(ReadFile(dict), "the only copy");
 }
