@@ -88,8 +88,7 @@ struct FakeEngine {
 bool IsProcessCopy(const std::string &language, const std::string &name) {
     const std::string folder = "quillmark-" + std::to_string(getpid()) + "-";
     return language.rfind(folder, 0) == 0 && language.size() > name.size() + 1 &&
-           language.compare(language.size() - name.size() - 1, std::string::npos, "/" + name) ==
-               0;
+           language.compare(language.size() - name.size() - 1, std::string::npos, "/" + name) == 0;
 }
 
 class TestRun : public ::testing::Test {
@@ -194,8 +193,7 @@ TEST_F(TestRun, CopiesAliveTogetherShareOneFileAndKeepTwoOfOneNameApart) {
         EXPECT_EQ(again.Language(), first->Language());
         EXPECT_NE(namesake.Language(), first->Language());
         EXPECT_TRUE(IsProcessCopy(namesake.Language(), "dict")) << namesake.Language();
-        EXPECT_EQ(ReadFile(folder / (namesake.Language() + ".traineddata")),
-                  "other trained data");
+        EXPECT_EQ(ReadFile(folder / (namesake.Language() + ".traineddata")), "other trained data");
     }
     const fs::path copy = folder / (first->Language() + ".traineddata");
     EXPECT_EQ(ReadFile(copy), "trained data");
