@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "base/atomic_file.h"
+#include "base/platform_env.h"
 
 namespace qm::base {
 
@@ -26,17 +26,11 @@ bool WriteAll(int fd, const std::string &bytes) {
     return true;
 }
 
-// A process that exists, even one we may not signal, still runs.
-bool ProcessRuns(unsigned long pid) {
-    if (pid == static_cast<unsigned long>(::getpid())) return true;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-}
-
 }  // namespace
 
 bool ReplaceFileContents(const std::string &path, const std::string &bytes) {
     if (path.empty()) return false;
-    RemoveStaleTempFiles(path, ProcessRuns);
+    RemoveStaleTempFiles(path, platform::ProcessRuns);
     static std::atomic<unsigned> serial{0};
     const std::string temp =
         path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));

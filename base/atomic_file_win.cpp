@@ -7,27 +7,14 @@
 #include <string>
 
 #include "base/atomic_file.h"
+#include "base/platform_env.h"
 #include "base/text_convert.h"
 
 namespace qm::base {
 
-namespace {
-
-// A process that cannot be opened for another reason than its absence still runs.
-bool ProcessRuns(unsigned long pid) {
-    if (pid == GetCurrentProcessId()) return true;
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
-}
-
-}  // namespace
-
 bool ReplaceFileContents(const std::string &path, const std::string &bytes) {
     if (path.empty()) return false;
-    RemoveStaleTempFiles(path, ProcessRuns);
+    RemoveStaleTempFiles(path, platform::ProcessRuns);
     static std::atomic<unsigned> serial{0};
     const std::wstring target = AnsiToWide(path);
     const std::wstring temp = target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" +

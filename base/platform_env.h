@@ -19,6 +19,8 @@ bool SetEnv(const std::wstring &name, const std::wstring &value);
 bool MakeFolder(const std::wstring &path);
 bool SetCurrentFolder(const std::wstring &path);
 unsigned long ProcessId();
+// Whether a process of that id exists; one we may not look at counts as running.
+bool ProcessRuns(unsigned long pid);
 
 }  // namespace platform
 

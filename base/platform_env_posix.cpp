@@ -1,8 +1,10 @@
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "base/platform_env.h"
@@ -45,6 +47,11 @@ bool SetCurrentFolder(const std::wstring &path) {
 
 unsigned long ProcessId() {
     return static_cast<unsigned long>(getpid());
+}
+
+bool ProcessRuns(unsigned long pid) {
+    if (pid == ProcessId()) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace platform

@@ -47,6 +47,15 @@ unsigned long ProcessId() {
     return GetCurrentProcessId();
 }
 
+bool ProcessRuns(unsigned long pid) {
+    if (pid == GetCurrentProcessId()) return true;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
 }  // namespace platform
 
 }  // namespace qm::base

@@ -1,9 +1,12 @@
 #include "testing/tessdata_copy.h"
 
+#include <cctype>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "base/platform_env.h"
 #include "base/text_convert.h"
@@ -32,12 +35,46 @@ struct CopyUse {
     int users = 0;
 };
 
+constexpr char kFolderPrefix[] = "quillmark-";
+
 std::mutex g_lock;
 std::map<std::pair<std::string, std::string>, CopyUse> *g_uses = nullptr;
+std::set<std::string> *g_swept = nullptr;
 
 std::map<std::pair<std::string, std::string>, CopyUse> &Uses() {
     if (g_uses == nullptr) g_uses = new std::map<std::pair<std::string, std::string>, CopyUse>();
     return *g_uses;
+}
+
+// The process of a copy folder "quillmark-<pid>-<n>", or 0 for other names.
+unsigned long FolderProcess(const std::string &name) {
+    const std::string prefix = kFolderPrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size() || dash + 1 == name.size()) return 0;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+        if (i != dash && !std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
+    if (dash - prefix.size() > 9) return 0;
+    return std::stoul(name.substr(prefix.size(), dash - prefix.size()));
+}
+
+// Copy folders left by killed programs, once per data folder and process.
+void SweepLeftovers(const fs::path &dataFolder) {
+    if (g_swept == nullptr) g_swept = new std::set<std::string>();
+    if (!g_swept->insert(dataFolder.lexically_normal().string()).second) return;
+    std::vector<fs::path> leftovers;
+    std::error_code error;
+    for (fs::directory_iterator it(dataFolder, error), end; !error && it != end;
+         it.increment(error)) {
+        const unsigned long pid = FolderProcess(it->path().filename().string());
+        std::error_code ignored;
+        if (pid != 0 && it->is_directory(ignored) && !base::platform::ProcessRuns(pid))
+            leftovers.push_back(it->path());
+    }
+    for (const fs::path &folder : leftovers) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
 }
 
 std::pair<std::string, std::string> UseKey(const fs::path &dict, const fs::path &dataFolder) {
@@ -67,12 +104,13 @@ TessdataCopy::TessdataCopy(const std::string &dictPath, const std::wstring &data
     if (IsReadInPlace(dict, folder / fileName)) return;
 
     const std::lock_guard<std::mutex> lock(g_lock);
+    SweepLeftovers(folder);
     auto &uses = Uses();
     const auto key = UseKey(dict, folder);
     auto found = uses.find(key);
     if (found == uses.end()) {
         CopyUse use;
-        use.folderName = "quillmark-" + std::to_string(base::platform::ProcessId()) + "-" +
+        use.folderName = kFolderPrefix + std::to_string(base::platform::ProcessId()) + "-" +
                          std::to_string(uses.size());
         found = uses.emplace(key, use).first;
     }

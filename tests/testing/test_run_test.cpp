@@ -3,6 +3,7 @@
 #include "testing/test_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -230,6 +231,32 @@ TEST_F(TestRun, MissingFontLibraryStillAsksTheEngine) {
     EXPECT_EQ(fake.calls, std::vector<std::string>{"createOcr"});
     EXPECT_EQ(sink->calls, 1);
     EXPECT_EQ(sink->result, nullptr);
+}
+
+// A program killed during a test leaves its copy folder; the next program
+// testing in that data folder removes it, and only it.
+TEST_F(TestRun, CopyFoldersOfKilledProgramsAreRemoved) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const fs::path folder = root / "tessdata";
+    const struct {
+        std::string name;
+        bool stays;
+    } cases[] = {
+        {"quillmark-" + std::to_string(gone) + "-0", false},
+        {"quillmark-1-0", true},  // init runs
+        {"quillmark-" + std::to_string(gone), true},
+        {"quillmark-" + std::to_string(gone) + "-x", true},
+        {"quillmark-fonts", true},
+    };
+    for (const auto &c : cases) {
+        fs::create_directories(folder / c.name);
+        WriteFile(folder / c.name / "eng.traineddata", "left");
+    }
+    RunTestJob(Job(0), fake.Engine());
+    for (const auto &c : cases) EXPECT_EQ(fs::exists(folder / c.name), c.stays) << c.name;
 }
 
 TEST_F(TestRun, LanguageIsTheFileNameWithoutItsSuffixAndTheCopyIsNamedAfterIt) {
