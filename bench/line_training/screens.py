@@ -9,12 +9,17 @@ With QM_CLI naming quillmark-cli, a training screen that `label` cannot cut
 into its text is drawn again from other rows (a few tries)."""
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
 
 RENDER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                       '../../tests/fixtures/guided_cut/render.py')
+
+# Marks a face draws without an advance of their own: one after another they
+# land on the same spot, and the screen would hold characters nobody can see.
+STACKING_MARKS = {'seg': '.:'}
 
 # name, font, size px, line height, characters, rows, glyphs per row, width, height
 FACES = [
@@ -73,8 +78,18 @@ def main():
                     render(out, name, polarity, screen, lines, font, size, line, fg, bg)
 
 
+def visible(name, lines):
+    """The lines with each run of stacking marks cut to its first."""
+    marks = STACKING_MARKS.get(name)
+    if not marks:
+        return lines
+    run = re.compile('([%s])[%s]+' % (re.escape(marks), re.escape(marks)))
+    return [run.sub(r'\1', l) for l in lines]
+
+
 def render(out, name, polarity, screen, lines, font, size, line, fg, bg):
     base = '%s_%s_%s' % (name, polarity, screen)
+    lines = visible(name, lines)
     longest = max(len(l) for l in lines)
     width = int(longest * size * (1.0 if name == 'zh' else 0.75)) + 40
     height = int(len(lines) * size * line) + 16
