@@ -37,13 +37,18 @@ struct CopyUse {
 
 constexpr char kFolderPrefix[] = "quillmark-";
 
-std::mutex g_lock;
-std::map<std::pair<std::string, std::string>, CopyUse> *g_uses = nullptr;
-std::set<std::string> *g_swept = nullptr;
+struct CopyState {
+    std::map<std::pair<std::string, std::string>, CopyUse> uses;  // by source and data folder
+    std::set<std::string> swept;                                  // data folders swept
+};
 
-std::map<std::pair<std::string, std::string>, CopyUse> &Uses() {
-    if (g_uses == nullptr) g_uses = new std::map<std::pair<std::string, std::string>, CopyUse>();
-    return *g_uses;
+std::mutex g_lock;
+
+// Never destroyed: a detached test worker may still end its copy while the
+// program exits.
+CopyState &State() {
+    static CopyState *const state = new CopyState();
+    return *state;
 }
 
 // The process of a copy folder "quillmark-<pid>-<n>", or 0 for other names.
@@ -60,8 +65,7 @@ unsigned long FolderProcess(const std::string &name) {
 
 // Copy folders left by killed programs, once per data folder and process.
 void SweepLeftovers(const fs::path &dataFolder) {
-    if (g_swept == nullptr) g_swept = new std::set<std::string>();
-    if (!g_swept->insert(dataFolder.lexically_normal().string()).second) return;
+    if (!State().swept.insert(dataFolder.lexically_normal().string()).second) return;
     std::vector<fs::path> leftovers;
     std::error_code error;
     for (fs::directory_iterator it(dataFolder, error), end; !error && it != end;
@@ -105,7 +109,7 @@ TessdataCopy::TessdataCopy(const std::string &dictPath, const std::wstring &data
 
     const std::lock_guard<std::mutex> lock(g_lock);
     SweepLeftovers(folder);
-    auto &uses = Uses();
+    auto &uses = State().uses;
     const auto key = UseKey(dict, folder);
     auto found = uses.find(key);
     if (found == uses.end()) {
@@ -132,7 +136,7 @@ TessdataCopy::TessdataCopy(const std::string &dictPath)
 TessdataCopy::~TessdataCopy() {
     if (m_copy.empty()) return;
     const std::lock_guard<std::mutex> lock(g_lock);
-    for (auto &entry : Uses()) {
+    for (auto &entry : State().uses) {
         CopyUse &use = entry.second;
         if (m_copy.parent_path().filename() != use.folderName) continue;
         if (--use.users > 0) return;

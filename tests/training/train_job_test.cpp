@@ -40,7 +40,11 @@ std::vector<std::string> Without(const std::string &tool) {
 
 void Nothing(const ProgramFolder &, TrainJob &) {}
 
-std::shared_ptr<RecordingSink> RunJob(const ProgramFolder &folder, const FailureCase &c) {
+// Trains "ABC" in two fonts into the folder's trained.traineddata, after
+// `prepare` has had its say.
+std::shared_ptr<RecordingSink> RunJob(
+    const ProgramFolder &folder, int mode,
+    const std::function<void(const ProgramFolder &, TrainJob &)> &prepare = Nothing) {
     auto sink = std::make_shared<RecordingSink>();
     auto job = std::make_unique<TrainJob>();
     job->receiver = sink;
@@ -48,9 +52,9 @@ std::shared_ptr<RecordingSink> RunJob(const ProgramFolder &folder, const Failure
     job->dictPath = std::wstring(out.begin(), out.end());
     job->trainPsm = 6;
     job->lang = "eng";
-    job->mode = c.mode;
+    job->mode = mode;
     job->samples = RenderSamples("ABC", TwoFonts());
-    c.prepare(folder, *job);
+    prepare(folder, *job);
     RunTrainJob(job.release());
     return sink;
 }
@@ -70,7 +74,7 @@ protected:
 TEST_P(TrainJobFailure, EndsWithItsCodeAndAnEmptyWorkspace) {
     const FailureCase &c = GetParam();
     ProgramFolder folder(c.tools);
-    const std::shared_ptr<RecordingSink> sink = RunJob(folder, c);
+    const std::shared_ptr<RecordingSink> sink = RunJob(folder, c.mode, c.prepare);
     EXPECT_EQ(sink->Result(), c.result) << sink->Output();
     EXPECT_EQ(sink->DoneCount(), 1);
     EXPECT_EQ(sink->Progress(), c.progress);
@@ -162,17 +166,7 @@ if [ "$rate" = 0.001 ]; then error=99.5; else error=4.5; fi
 echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
 echo checkpoint > "${out}_checkpoint"
 )");
-    auto sink = std::make_shared<RecordingSink>();
-    auto job = std::make_unique<TrainJob>();
-    job->receiver = sink;
-    const std::string out = folder.Path() + "trained.traineddata";
-    job->dictPath = std::wstring(out.begin(), out.end());
-    job->trainPsm = 6;
-    job->lang = "eng";
-    job->mode = 1;
-    job->samples = RenderSamples("ABC", TwoFonts());
-    RunTrainJob(job.release());
-    const std::string output = sink->Output();
+    const std::string output = RunJob(folder, 1)->Output();
     EXPECT_NE(output.find("training again at a learning rate of 0.0005"), std::string::npos)
         << output;
     EXPECT_NE(output.find("BCER train=4.5%"), std::string::npos) << output;
