@@ -28,7 +28,7 @@ namespace {
 
 const char kUsage[] =
     "--samples FILE --out FILE.traineddata [--mode legacy|lstm] [--lang eng|chi_sim] "
-    "[--psm N] [--iterations N] [--lines rows,composed,page|none] [--library-characters]";
+    "[--psm N] [--iterations N] [--lines rows,composed,spliced,page|none] [--library-characters]";
 constexpr int kUsageError = 64;
 
 int Fail(const std::string &message, int status) {
@@ -72,7 +72,8 @@ private:
 
 // Which lines the LSTM chain trains on, for measuring mixes.
 bool ParseLineMix(const std::string &text, training::LineMix &mix) {
-    mix.keptRows = mix.composedLines = mix.glyphPage = false;
+    mix.keptRows = mix.composedLines = mix.splicedLines = mix.glyphPage = false;
+    mix.composedBeyondRowsOnly = false;  // exactly the lines asked for
     if (text == "none") return true;
     size_t start = 0;
     while (start <= text.size()) {
@@ -82,6 +83,8 @@ bool ParseLineMix(const std::string &text, training::LineMix &mix) {
             mix.keptRows = true;
         else if (part == "composed")
             mix.composedLines = true;
+        else if (part == "spliced")
+            mix.splicedLines = true;
         else if (part == "page")
             mix.glyphPage = true;
         else
@@ -115,7 +118,7 @@ int RunTrain(const std::vector<std::string> &args) {
             kUsageError);
     training::LineMix lines;
     if (options.Has("--lines") && !ParseLineMix(options.Value("--lines"), lines))
-        return Fail("--lines takes rows, composed and page separated by commas, or none",
+        return Fail("--lines takes rows, composed, spliced and page separated by commas, or none",
                     kUsageError);
 
     // Before start-up makes the program folder the current one.

@@ -14,6 +14,8 @@ namespace {
 // around a line's box with it, which must look like the line's own background.
 constexpr int kCopyBorder = 8;
 
+}  // namespace
+
 int OtsuThreshold(const std::vector<unsigned char> &bytes) {
     std::vector<double> histogram(256, 0.0);
     for (unsigned char b : bytes) histogram[b] += 1.0;
@@ -53,7 +55,12 @@ unsigned char EdgeBackground(const imaging::GreyPicture &p) {
                                       counts.begin());
 }
 
-}  // namespace
+LinePicture Binarised(const LinePicture &line) {
+    LinePicture binarised = line;
+    const int threshold = OtsuThreshold(line.picture.bytes);
+    for (unsigned char &b : binarised.picture.bytes) b = b <= threshold ? 0 : 255;
+    return binarised;
+}
 
 std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows) {
     std::vector<LinePicture> lines;
@@ -67,18 +74,17 @@ std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows) {
         line.inkTop = kLineMargin;
         line.inkRight = p.width - 1 - kLineMargin;
         line.inkBottom = p.height - 1 - kLineMargin;
-        LinePicture binarised = line;
-        const int threshold = OtsuThreshold(p.bytes);
-        for (unsigned char &b : binarised.picture.bytes) b = b <= threshold ? 0 : 255;
+        LinePicture binarised = Binarised(line);
         lines.push_back(std::move(line));
         lines.push_back(std::move(binarised));
     }
     return lines;
 }
 
-int ComposedLineCount(const std::vector<TrainGlyph> &glyphs) {
+int ComposedLineCount(const std::vector<TrainGlyph> &glyphs, int least) {
     constexpr int kGlyphsPerLine = 16;
-    return std::max(24, static_cast<int>(3 * glyphs.size() + kGlyphsPerLine - 1) / kGlyphsPerLine);
+    return std::max(least,
+                    static_cast<int>(3 * glyphs.size() + kGlyphsPerLine - 1) / kGlyphsPerLine);
 }
 
 std::vector<LinePicture> ComposedLines(const std::vector<TrainGlyph> &glyphs, int count,

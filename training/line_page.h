@@ -27,6 +27,13 @@ struct LinePicture {
 };
 inline constexpr int kLineMargin = trainer::kKeptRowMargin;
 
+// Otsu's threshold of grey values: values up to it are the dark side.
+int OtsuThreshold(const std::vector<unsigned char> &bytes);
+// The most common value along the picture's edges.
+unsigned char EdgeBackground(const imaging::GreyPicture &p);
+// The line black on white, cut at Otsu's threshold.
+LinePicture Binarised(const LinePicture &line);
+
 // Each kept row twice: as it looked and binarised.
 std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows);
 
@@ -39,8 +46,8 @@ std::vector<LinePicture> ComposedLines(const std::vector<TrainGlyph> &glyphs, in
                                        uint32_t seed);
 
 // How many composed lines a library gets: enough that each glyph shows up
-// about three times, never fewer than 24.
-int ComposedLineCount(const std::vector<TrainGlyph> &glyphs);
+// about three times, never fewer than `least`.
+int ComposedLineCount(const std::vector<TrainGlyph> &glyphs, int least = 24);
 
 struct LinePage {
     imaging::GreyPicture picture;

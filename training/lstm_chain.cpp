@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "trainer/kept_rows.h"
 #include "training/library_whitelist.h"
 #include "training/line_page.h"
+#include "training/spliced_lines.h"
 #include "training/tool_runner.h"
 #include "training/traineddata_file.h"
 #include "training/workspace.h"
@@ -184,8 +186,10 @@ bool LabelsFitBase(const TrainJob &job, std::string &output) {
     return false;
 }
 
-// A training error this high at the end means the network fell apart.
-constexpr double kDivergedErrorPercent = 90.0;
+// A training error this high at the end means the network fell apart: runs
+// that learn end below a quarter, one that broke early and half recovered
+// ended at 83 %.
+constexpr double kDivergedErrorPercent = 50.0;
 
 bool RunLstmTraining(const ToolArguments &arguments, std::string &output,
                      const ToolLineObserver &onLine = nullptr) {
@@ -218,12 +222,40 @@ std::vector<trainer::KeptRow> SpellableRows(const TrainJob &job, std::string &ou
 // The lines page and its box file in the workspace; false when there are no lines.
 bool WriteLinesPage(const TrainJob &job, std::string &output) {
     std::vector<LinePicture> lines;
-    if (job.lines.keptRows && !job.rowsFolder.empty()) lines = RowLines(SpellableRows(job, output));
+    std::vector<trainer::KeptRow> rows;
+    if ((job.lines.keptRows || job.lines.splicedLines) && !job.rowsFolder.empty())
+        rows = SpellableRows(job, output);
+    if (job.lines.keptRows) lines = RowLines(rows);
     const size_t rowLines = lines.size();
-    std::vector<TrainGlyph> glyphs;
-    if (job.lines.composedLines) glyphs = DecodeSamples(job.samples, job.places);
-    const std::vector<LinePicture> composed =
-        ComposedLines(glyphs, glyphs.empty() ? 0 : ComposedLineCount(glyphs), 20261215u);
+    std::vector<LinePicture> composed;  // composed and spliced lines
+    std::set<std::string> splicedCharacters;
+    size_t splicedCount = 0;
+    if (job.lines.splicedLines) {
+        const RowPieces pieces = CutKeptRows(rows);
+        for (const RowPiece &piece : pieces.pieces) splicedCharacters.insert(piece.label);
+        for (LinePicture &line : SplicedLines(pieces, SplicedLineCount(pieces), 20261216u)) {
+            composed.push_back(Binarised(line));
+            composed.push_back(std::move(line));
+            ++splicedCount;
+        }
+    }
+    if (job.lines.composedLines) {
+        std::vector<TrainGlyph> glyphs = DecodeSamples(job.samples, job.places);
+        // Characters the spliced lines show need no composed lines of their
+        // own; those of glyphs labelled one by one do.
+        if (job.lines.composedBeyondRowsOnly && !splicedCharacters.empty())
+            glyphs.erase(
+                std::remove_if(glyphs.begin(), glyphs.end(),
+                               [&](const TrainGlyph &g) {
+                                   return splicedCharacters.count(base::AnsiToUtf8(g.label)) != 0;
+                               }),
+                glyphs.end());
+        const int count = glyphs.empty()              ? 0
+                          : splicedCharacters.empty() ? ComposedLineCount(glyphs)
+                                                      : ComposedLineCount(glyphs, 2);
+        for (LinePicture &line : ComposedLines(glyphs, count, 20261215u))
+            composed.push_back(std::move(line));
+    }
     LinePage page = StackLines(lines, job.lines.rowCopies, 1u);
     const LinePage more = StackLines(composed, job.lines.composedCopies, 2u);
     if (page.lines == 0 && more.lines == 0) return false;
@@ -251,8 +283,9 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
         page = std::move(both);
     }
     output += "Lines for the training: " + std::to_string(rowLines / 2) + " kept rows, " +
-              std::to_string(composed.size()) + " composed lines, " + std::to_string(page.lines) +
-              " line pictures.\n";
+              std::to_string(composed.size() - 2 * splicedCount) + " composed lines, " +
+              std::to_string(splicedCount) + " lines spliced from the rows' glyphs, " +
+              std::to_string(page.lines) + " line pictures.\n";
     return WriteWholeFile(TmpPath("lines.box"), page.boxText) &&
            saveMat(TmpPath("lines.tif").c_str(), page.picture.bytes.data(), page.picture.width,
                    page.picture.height) != 0;

@@ -34,9 +34,12 @@ constexpr TrainResult kTrainSamplesLost = 20;
 struct LineMix {
     bool glyphPage = false;  // always used when there are no lines
     bool keptRows = true;
+    bool splicedLines = true;  // from the kept rows' own glyphs
     bool composedLines = true;
+    // Composed lines only of the characters no spliced line shows.
+    bool composedBeyondRowsOnly = true;
     int rowCopies = 8;       // random cuts of each kept row (as it looked and binarised)
-    int composedCopies = 2;  // random cuts of each composed line
+    int composedCopies = 2;  // random cuts of each composed or spliced line
 };
 
 inline constexpr int32_t kDefaultIterations = 100;

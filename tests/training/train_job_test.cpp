@@ -11,6 +11,7 @@
 
 #include "tests/support/glyph_render.h"
 #include "tests/support/program_folder.h"
+#include "trainer/kept_rows.h"
 #include "training/tool_runner.h"
 
 using namespace qm::training;
@@ -144,8 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 kTrainNoCheckpoint, kAllProgress, "label characters: 字"}),
     [](const testing::TestParamInfo<FailureCase> &param) { return std::string(param.param.name); });
 
-// A training that falls apart at the first rate is run again from the base
-// network at half the rate, not resumed from the failed run's checkpoint.
+// A training that falls apart at the first rate (and only half recovers) is
+// run again from the base network at half the rate, not resumed from the
+// failed run's checkpoint.
 TEST(LstmRetry, StartsAgainFromTheBaseNetwork) {
     SetToolTrace(false);
     ProgramFolder folder;
@@ -162,7 +164,7 @@ if [ -e "${out}_checkpoint" ]; then
     echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=99.5%, BWER train=99%"
     exit 0
 fi
-if [ "$rate" = 0.001 ]; then error=99.5; else error=4.5; fi
+if [ "$rate" = 0.001 ]; then error=82.7; else error=4.5; fi
 echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
 echo checkpoint > "${out}_checkpoint"
 )");
@@ -170,4 +172,30 @@ echo checkpoint > "${out}_checkpoint"
     EXPECT_NE(output.find("training again at a learning rate of 0.0005"), std::string::npos)
         << output;
     EXPECT_NE(output.find("BCER train=4.5%"), std::string::npos) << output;
+}
+
+// Characters the kept rows show are trained in lines spliced from the rows;
+// composed lines are left to the characters labelled outside any row.
+TEST(LstmLines, RowsCharactersComeSplicedAndOnlyTheOthersComposed) {
+    SetToolTrace(false);
+    ProgramFolder folder;
+    const auto keepRow = [](const ProgramFolder &f, TrainJob &job) {
+        job.samples = RenderSamples("ABCDEFGHIJK", TwoFonts());
+        const cv::Mat mask = RenderLine("ABCDEFGHIJ");
+        qm::trainer::KeptRow row;
+        row.text = "ABCDEFGHIJ";
+        row.picture.width = mask.cols;
+        row.picture.height = mask.rows;
+        for (int y = 0; y < mask.rows; ++y)
+            for (int x = 0; x < mask.cols; ++x)
+                row.picture.bytes.push_back(
+                    static_cast<unsigned char>(255 - mask.at<unsigned char>(y, x)));
+        job.rowsFolder = f.Path() + "library.rows";
+        ASSERT_TRUE(qm::trainer::KeepRows(job.rowsFolder, {row}));
+    };
+    const std::string output = RunJob(folder, 1, keepRow)->Output();
+    // "K" in its two drawings makes the fewest composed lines (all 22 drawings
+    // would make 5).
+    EXPECT_NE(output.find("1 kept rows, 2 composed lines, 24 lines spliced"), std::string::npos)
+        << output;
 }

@@ -1,0 +1,159 @@
+// Lines spliced from the kept rows' glyphs: the cut of a row, the spacing it
+// showed, and new lines that keep that spacing on one baseline.
+#include "training/spliced_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace qm;
+using namespace qm::training;
+
+namespace {
+
+// A glyph of the fixture face: a block of ink, its bottom `below` rows under the baseline.
+struct Shape {
+    char label;
+    int width, height, below;
+};
+const std::map<char, Shape> kFace = {
+    {'a', {'a', 4, 6, 0}}, {'.', {'.', 2, 2, 0}}, {'g', {'g', 4, 8, 2}}};
+
+// The face's spacing: the dot sits close after "a" and far before "g", as a
+// segment display's decimal point does.
+int GapAfter(char left, char right) {
+    if (left == 'a' && right == '.') return 1;
+    if (left == '.' && right == 'g') return 5;
+    return 3;
+}
+constexpr int kWordGap = 12;
+constexpr int kBaseline = kLineMargin + 8;
+
+// A kept row of the face, grey ink (60) on a grey background (180).
+trainer::KeptRow FaceRow(const std::string &text) {
+    int width = 0;
+    char before = 0;
+    for (const char c : text) {
+        if (c == ' ') {
+            width += kWordGap;
+            before = 0;
+            continue;
+        }
+        if (before) width += GapAfter(before, c);
+        width += kFace.at(c).width;
+        before = c;
+    }
+    trainer::KeptRow row;
+    row.text = text;
+    imaging::GreyPicture &p = row.picture;
+    p.width = width + 2 * kLineMargin;
+    p.height = kBaseline + 2 + 1 + kLineMargin;
+    p.bytes.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), 180);
+    int x = kLineMargin;
+    before = 0;
+    for (const char c : text) {
+        if (c == ' ') {
+            x += kWordGap;
+            before = 0;
+            continue;
+        }
+        if (before) x += GapAfter(before, c);
+        const Shape &s = kFace.at(c);
+        for (int y = kBaseline + s.below - s.height + 1; y <= kBaseline + s.below; ++y)
+            for (int dx = 0; dx < s.width; ++dx)
+                p.bytes[static_cast<size_t>(y) * static_cast<size_t>(p.width) +
+                        static_cast<size_t>(x + dx)] = 60;
+        x += s.width;
+        before = c;
+    }
+    return row;
+}
+
+// Ink runs (value below 128) along one row of a picture: [first, last] columns.
+std::vector<std::pair<int, int>> Runs(const imaging::GreyPicture &p, int y) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < p.width; ++x) {
+        if (p.At(x, y) >= 128) continue;
+        if (runs.empty() || runs.back().second != x - 1)
+            runs.push_back({x, x});
+        else
+            runs.back().second = x;
+    }
+    return runs;
+}
+
+}  // namespace
+
+TEST(CutKeptRows, EveryGlyphWithItsPlaceAndTheRowsSpacing) {
+    const RowPieces pieces = CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g a.g a.g")});
+    ASSERT_EQ(pieces.pieces.size(), 15u);
+    for (const RowPiece &piece : pieces.pieces) {
+        const Shape &s = kFace.at(piece.label[0]);
+        EXPECT_EQ(piece.belowBaseline, s.below) << piece.label;
+        EXPECT_EQ(piece.inkRight - piece.inkLeft + 1, s.width) << piece.label;
+        // Stretched: the row's background white, its ink black.
+        EXPECT_EQ(piece.picture.At(piece.inkLeft, piece.inkBottom), 0) << piece.label;
+        EXPECT_EQ(piece.picture.At(0, 0), 255) << piece.label;
+    }
+    const auto gap = [&](const std::string &left, const std::string &right) {
+        return pieces.bearings.at(left).right + pieces.bearings.at(right).left;
+    };
+    EXPECT_NEAR(gap("a", "."), 1.0, 0.75);
+    EXPECT_NEAR(gap(".", "g"), 5.0, 0.75);
+    EXPECT_EQ(pieces.wordGaps, std::vector<int>(3, kWordGap));
+}
+
+TEST(CutKeptRows, ARowItsTextDoesNotFitGivesNothing) {
+    trainer::KeptRow wrong = FaceRow("a.g");
+    wrong.text = "a.g a";  // one glyph more than the picture shows
+    EXPECT_TRUE(CutKeptRows({wrong}).pieces.empty());
+    EXPECT_EQ(CutKeptRows({wrong, FaceRow("a.g")}).pieces.size(), 3u);
+}
+
+TEST(SplicedLines, GlyphsOnOneBaselineSpacedAsTheRowsWere) {
+    const RowPieces pieces = CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g g.a")});
+    const std::vector<LinePicture> lines = SplicedLines(pieces, 20, 3u);
+    ASSERT_EQ(lines.size(), 20u);
+    std::map<char, int> counts;
+    for (const LinePicture &line : lines) {
+        std::string glyphs;
+        for (const char c : line.text)
+            if (c != ' ') glyphs += c;
+        for (const char c : glyphs) ++counts[c];
+        // Every glyph reaches the baseline, found as the lowest row "a" and "." reach.
+        int baseline = -1;
+        for (int y = 0; y < line.picture.height; ++y)
+            if (Runs(line.picture, y).size() == glyphs.size()) baseline = y;
+        ASSERT_GE(baseline, 0) << line.text;
+        const std::vector<std::pair<int, int>> runs = Runs(line.picture, baseline);
+        // Only "g" goes below it, by its two rows.
+        size_t tails = 0;
+        for (const char c : glyphs) tails += c == 'g';
+        EXPECT_EQ(Runs(line.picture, baseline + 2).size(), tails) << line.text;
+        EXPECT_TRUE(Runs(line.picture, baseline + 3).empty()) << line.text;
+        // The dot close after "a", far before "g"; words apart by a gap the rows showed.
+        size_t k = 0;
+        for (size_t i = 0; i + 1 < line.text.size(); ++i) {
+            const char left = line.text[i];
+            const char right = line.text[i + 1];
+            if (left == ' ') continue;
+            if (right == ' ') {
+                EXPECT_EQ(runs[k + 1].first - runs[k].second - 1, kWordGap) << line.text;
+            } else {
+                const int gap = runs[k + 1].first - runs[k].second - 1;
+                if (left == 'a' && right == '.') {
+                    EXPECT_LE(gap, 2) << line.text;
+                }
+                if (left == '.' && right == 'g') {
+                    EXPECT_GE(gap, 4) << line.text;
+                }
+            }
+            ++k;
+        }
+        EXPECT_GE(line.inkLeft, kLineMargin);
+        EXPECT_LE(line.inkBottom + kLineMargin, line.picture.height - 1);
+    }
+    // Each character as often as another.
+    EXPECT_LE(std::abs(counts['a'] - counts['.']), 1);
+    EXPECT_LE(std::abs(counts['g'] - counts['.']), 1);
+}

@@ -1,0 +1,249 @@
+#include "training/spliced_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <tuple>
+
+#include "imaging/ink_mask.h"
+#include "imaging/row_text.h"
+#include "imaging/text_cut.h"
+
+namespace qm::training {
+
+namespace {
+
+// Pixels kept around a glyph's ink: its anti-aliased edge.
+constexpr int kHalo = 1;
+
+struct Gap {
+    std::string left, right;
+    int width = 0;
+};
+
+int Median(std::vector<int> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(),
+                     values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The row with its background white and its darkest ink black, so that
+// drawings of several rows (and screens) meet on one background.
+imaging::GreyPicture Stretched(const imaging::GreyPicture &p, unsigned char background) {
+    const unsigned char darkest = *std::min_element(p.bytes.begin(), p.bytes.end());
+    imaging::GreyPicture out = p;
+    if (background <= darkest) return out;
+    const int range = background - darkest;
+    for (unsigned char &b : out.bytes)
+        b = static_cast<unsigned char>(std::clamp((b - darkest) * 255 / range, 0, 255));
+    return out;
+}
+
+// Least squares for gap = right[a] + left[b], each bearing drawn a little
+// towards the usual one so that a character seen once does not take its
+// neighbour's whole gap.
+void FitBearings(const std::vector<Gap> &gaps, RowPieces &out) {
+    std::vector<int> widths;
+    for (const Gap &g : gaps) widths.push_back(g.width);
+    const double half = gaps.empty() ? 1.0 : Median(widths) / 2.0;
+    out.usual = {half, half};
+    for (const Gap &g : gaps) {
+        out.bearings.emplace(g.left, out.usual);
+        out.bearings.emplace(g.right, out.usual);
+    }
+    for (int round = 0; round < 20; ++round) {
+        for (const bool fitLeft : {true, false}) {
+            std::map<std::string, std::pair<double, int>> sums;
+            for (const Gap &g : gaps) {
+                const std::string &own = fitLeft ? g.right : g.left;
+                const std::string &other = fitLeft ? g.left : g.right;
+                const Bearings &o = out.bearings[other];
+                auto &s = sums[own];
+                s.first += g.width - (fitLeft ? o.right : o.left);
+                ++s.second;
+            }
+            for (auto &[label, s] : sums) {
+                Bearings &b = out.bearings[label];
+                const double prior = fitLeft ? out.usual.left : out.usual.right;
+                (fitLeft ? b.left : b.right) = (s.first + prior) / (s.second + 1);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+RowPieces CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
+    RowPieces out;
+    std::vector<Gap> gaps;
+    for (const trainer::KeptRow &row : rows) {
+        const imaging::GreyPicture &p = row.picture;
+        if (p.width <= 2 * kLineMargin || p.height <= 2 * kLineMargin) continue;
+        const imaging::RowTextParse text = imaging::ParseRowText(row.text);
+        if (!text.Ok() || text.rows.size() != 1) continue;
+        const int threshold = OtsuThreshold(p.bytes);
+        imaging::InkMask ink;
+        ink.width = p.width;
+        ink.height = p.height;
+        ink.bytes.resize(p.bytes.size());
+        for (size_t i = 0; i < p.bytes.size(); ++i) ink.bytes[i] = p.bytes[i] <= threshold;
+        const imaging::TextCut cut = imaging::CutByText(ink, text.rows);
+        if (!cut.Ok() || cut.rows.size() != 1) continue;
+        const imaging::CutRow &cutRow = cut.rows[0];
+        const std::vector<imaging::RowGlyph> &typed = text.rows[0].glyphs;
+        if (cutRow.glyphs.size() != typed.size()) continue;
+
+        const imaging::GreyPicture stretched = Stretched(p, EdgeBackground(p));
+        std::vector<imaging::GlyphExtent> extents;
+        for (const imaging::CutGlyph &g : cutRow.glyphs) extents.push_back(g.box.Extent());
+        for (size_t k = 0; k < extents.size(); ++k) {
+            const imaging::GlyphExtent &e = extents[k];
+            const int left = std::max(0, e.left - kHalo),
+                      right = std::min(p.width - 1, e.right + kHalo);
+            const int top = std::max(0, e.top - kHalo),
+                      bottom = std::min(p.height - 1, e.bottom + kHalo);
+            RowPiece piece;
+            piece.label = cutRow.glyphs[k].label;
+            piece.inkLeft = e.left - left;
+            piece.inkRight = e.right - left;
+            piece.inkBottom = e.bottom - top;
+            piece.belowBaseline = e.bottom - cutRow.baseline;
+            imaging::GreyPicture &picture = piece.picture;
+            picture.width = right - left + 1;
+            picture.height = bottom - top + 1;
+            picture.bytes.assign(
+                static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 255);
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x) {
+                    // The halo only where no other glyph's ink lies.
+                    bool other = false;
+                    if (x < e.left || x > e.right || y < e.top || y > e.bottom)
+                        for (size_t j = 0; j < extents.size() && !other; ++j)
+                            other = j != k && x >= extents[j].left && x <= extents[j].right &&
+                                    y >= extents[j].top && y <= extents[j].bottom;
+                    if (!other)
+                        picture.bytes[static_cast<size_t>(y - top) *
+                                          static_cast<size_t>(picture.width) +
+                                      static_cast<size_t>(x - left)] = stretched.At(x, y);
+                }
+            out.pieces.push_back(std::move(piece));
+            if (k == 0) continue;
+            const int width = e.left - extents[k - 1].right - 1;
+            if (typed[k].spacesBefore > 0)
+                out.wordGaps.push_back(width);
+            else
+                gaps.push_back({cutRow.glyphs[k - 1].label, cutRow.glyphs[k].label, width});
+        }
+    }
+    FitBearings(gaps, out);
+    return out;
+}
+
+int SplicedLineCount(const RowPieces &pieces) {
+    constexpr int kGlyphsPerLine = 22;  // 5.5 words of 4 glyphs
+    return std::max(
+        24, static_cast<int>(3 * pieces.pieces.size() + kGlyphsPerLine - 1) / kGlyphsPerLine);
+}
+
+std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed) {
+    std::vector<LinePicture> lines;
+    if (pieces.pieces.empty()) return lines;
+    std::mt19937 random(seed);
+    std::map<std::string, std::vector<size_t>> byLabel;
+    for (size_t i = 0; i < pieces.pieces.size(); ++i) byLabel[pieces.pieces[i].label].push_back(i);
+    std::vector<const std::vector<size_t> *> deck;
+    const auto draw = [&]() {
+        if (deck.empty()) {
+            for (const auto &entry : byLabel) deck.push_back(&entry.second);
+            std::shuffle(deck.begin(), deck.end(), random);
+        }
+        const std::vector<size_t> &drawings = *deck.back();
+        deck.pop_back();
+        return drawings[std::uniform_int_distribution<size_t>(0, drawings.size() - 1)(random)];
+    };
+    const auto bearings = [&](const std::string &label) {
+        const auto found = pieces.bearings.find(label);
+        return found == pieces.bearings.end() ? pieces.usual : found->second;
+    };
+    std::vector<int> pieceHeights;
+    for (const RowPiece &p : pieces.pieces) pieceHeights.push_back(p.picture.height);
+    const int fallbackWordGap = std::max(3, Median(pieceHeights) / 2);
+
+    for (int n = 0; n < count; ++n) {
+        struct Put {
+            size_t piece;
+            int inkLeft;  // on the line, the baseline at row 0
+        };
+        std::vector<Put> puts;
+        std::string text;
+        const int words = std::uniform_int_distribution<int>(3, 8)(random);
+        int right = -1;  // the last ink column so far
+        int left = 0;
+        for (int w = 0; w < words; ++w) {
+            const int length = std::uniform_int_distribution<int>(1, 7)(random);
+            for (int k = 0; k < length; ++k) {
+                const size_t i = draw();
+                const RowPiece &piece = pieces.pieces[i];
+                int x = 0;
+                if (!puts.empty()) {
+                    const RowPiece &before = pieces.pieces[puts.back().piece];
+                    int gap;
+                    if (k == 0)
+                        gap = pieces.wordGaps.empty()
+                                  ? fallbackWordGap
+                                  : pieces.wordGaps[std::uniform_int_distribution<size_t>(
+                                        0, pieces.wordGaps.size() - 1)(random)];
+                    else
+                        gap = static_cast<int>(
+                            std::lround(bearings(before.label).right + bearings(piece.label).left));
+                    x = std::max(left + 1, right + 1 + gap);
+                }
+                if (k == 0 && w > 0) text += ' ';
+                puts.push_back({i, x});
+                text += piece.label;
+                left = x;
+                right = std::max(right, x + piece.inkRight - piece.inkLeft);
+            }
+        }
+        // Bounds of the drawings, the baseline at row 0.
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+        for (size_t k = 0; k < puts.size(); ++k) {
+            const RowPiece &p = pieces.pieces[puts[k].piece];
+            const int x0 = puts[k].inkLeft - p.inkLeft;
+            const int y0 = p.belowBaseline - p.inkBottom;
+            minX = k == 0 ? x0 : std::min(minX, x0);
+            maxX = k == 0 ? x0 + p.picture.width - 1 : std::max(maxX, x0 + p.picture.width - 1);
+            minY = k == 0 ? y0 : std::min(minY, y0);
+            maxY = k == 0 ? y0 + p.picture.height - 1 : std::max(maxY, y0 + p.picture.height - 1);
+        }
+        LinePicture line;
+        line.text = text;
+        imaging::GreyPicture &picture = line.picture;
+        picture.width = maxX - minX + 1 + 2 * kLineMargin;
+        picture.height = maxY - minY + 1 + 2 * kLineMargin;
+        picture.bytes.assign(
+            static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 255);
+        for (const Put &put : puts) {
+            const RowPiece &p = pieces.pieces[put.piece];
+            const int x0 = put.inkLeft - p.inkLeft - minX + kLineMargin;
+            const int y0 = p.belowBaseline - p.inkBottom - minY + kLineMargin;
+            for (int r = 0; r < p.picture.height; ++r)
+                for (int c = 0; c < p.picture.width; ++c) {
+                    unsigned char &to = picture.bytes[static_cast<size_t>(y0 + r) *
+                                                          static_cast<size_t>(picture.width) +
+                                                      static_cast<size_t>(x0 + c)];
+                    to = std::min(to, p.picture.At(c, r));
+                }
+        }
+        // The drawings' halo counts as ink: it is one pixel.
+        line.inkLeft = kLineMargin;
+        line.inkRight = kLineMargin + maxX - minX;
+        line.inkTop = kLineMargin;
+        line.inkBottom = kLineMargin + maxY - minY;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace qm::training

@@ -1,0 +1,60 @@
+// Lines spliced from the kept rows' own glyphs: each row is cut into its
+// characters again, and new lines are set from those grey drawings with the
+// spacing the face showed between them, so a training line looks like a line
+// of the screen (a dot tucked against the digit before it, a narrow "1" in a
+// wide cell) while its characters come in an order no row had.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "imaging/picture_file.h"
+#include "trainer/kept_rows.h"
+#include "training/line_page.h"
+
+namespace qm::training {
+
+// A glyph of a kept row: its grey box (background stretched to white, the
+// darkest ink to black) and how far its lowest ink row lies below its row's
+// baseline.
+struct RowPiece {
+    std::string label;  // UTF-8
+    imaging::GreyPicture picture;
+    int inkLeft = 0;  // the ink's first and last column and last row in the picture
+    int inkRight = 0;
+    int inkBottom = 0;
+    int belowBaseline = 0;
+};
+
+// The space a face leaves around a character: the gap between two glyphs
+// of one word is the left one's `right` plus the right one's `left`.
+struct Bearings {
+    double left = 0;
+    double right = 0;
+};
+
+struct RowPieces {
+    std::vector<RowPiece> pieces;
+    std::map<std::string, Bearings> bearings;  // by label; fitted to the gaps the rows showed
+    Bearings usual;                            // for a label no gap was seen beside
+    std::vector<int> wordGaps;                 // the gaps that held a space
+};
+
+// Cuts each row (its text one row) into its glyphs; a row whose cut fails
+// gives nothing. Bearings fitted by least squares to every gap between two
+// glyphs of a word.
+RowPieces CutKeptRows(const std::vector<trainer::KeptRow> &rows);
+
+// `count` lines of the pieces, each character as often as any other (one of
+// its drawings at random), in three to eight words of one to seven glyphs;
+// glyphs on a common baseline, spaced by their bearings, words by a gap the
+// rows showed. Overlapping drawings keep the darker pixel.
+// How many spliced lines a library gets: enough that each drawing shows up
+// about three times, never fewer than 24.
+int SplicedLineCount(const RowPieces &pieces);
+
+std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed);
+
+}  // namespace qm::training
