@@ -230,13 +230,18 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
     std::vector<LinePicture> composed;  // composed and spliced lines
     std::set<std::string> splicedCharacters;
     size_t splicedCount = 0;
+    size_t faceCount = 0;
     if (job.lines.splicedLines) {
-        const RowPieces pieces = CutKeptRows(rows);
-        for (const RowPiece &piece : pieces.pieces) splicedCharacters.insert(piece.label);
-        for (LinePicture &line : SplicedLines(pieces, SplicedLineCount(pieces), 20261216u)) {
-            composed.push_back(Binarised(line));
-            composed.push_back(std::move(line));
-            ++splicedCount;
+        uint32_t seed = 20261216u;
+        const std::vector<RowPieces> faces = CutKeptRows(rows);
+        faceCount = faces.size();
+        for (const RowPieces &face : faces) {
+            for (const RowPiece &piece : face.pieces) splicedCharacters.insert(piece.label);
+            for (LinePicture &line : SplicedLines(face, SplicedLineCount(face), seed++)) {
+                composed.push_back(Binarised(line));
+                composed.push_back(std::move(line));
+                ++splicedCount;
+            }
         }
     }
     if (job.lines.composedLines) {
@@ -284,7 +289,8 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
     }
     output += "Lines for the training: " + std::to_string(rowLines / 2) + " kept rows, " +
               std::to_string(composed.size() - 2 * splicedCount) + " composed lines, " +
-              std::to_string(splicedCount) + " lines spliced from the rows' glyphs, " +
+              std::to_string(splicedCount) + " lines spliced from the rows' glyphs (" +
+              std::to_string(faceCount) + (faceCount == 1 ? " face), " : " faces), ") +
               std::to_string(page.lines) + " line pictures.\n";
     return WriteWholeFile(TmpPath("lines.box"), page.boxText) &&
            saveMat(TmpPath("lines.tif").c_str(), page.picture.bytes.data(), page.picture.width,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -74,70 +75,104 @@ void FitBearings(const std::vector<Gap> &gaps, RowPieces &out) {
 
 }  // namespace
 
-RowPieces CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
-    RowPieces out;
-    std::vector<Gap> gaps;
-    for (const trainer::KeptRow &row : rows) {
-        const imaging::GreyPicture &p = row.picture;
-        if (p.width <= 2 * kLineMargin || p.height <= 2 * kLineMargin) continue;
-        const imaging::RowTextParse text = imaging::ParseRowText(row.text);
-        if (!text.Ok() || text.rows.size() != 1) continue;
-        const int threshold = OtsuThreshold(p.bytes);
-        imaging::InkMask ink;
-        ink.width = p.width;
-        ink.height = p.height;
-        ink.bytes.resize(p.bytes.size());
-        for (size_t i = 0; i < p.bytes.size(); ++i) ink.bytes[i] = p.bytes[i] <= threshold;
-        const imaging::TextCut cut = imaging::CutByText(ink, text.rows);
-        if (!cut.Ok() || cut.rows.size() != 1) continue;
-        const imaging::CutRow &cutRow = cut.rows[0];
-        const std::vector<imaging::RowGlyph> &typed = text.rows[0].glyphs;
-        if (cutRow.glyphs.size() != typed.size()) continue;
+namespace {
 
-        const imaging::GreyPicture stretched = Stretched(p, EdgeBackground(p));
-        std::vector<imaging::GlyphExtent> extents;
-        for (const imaging::CutGlyph &g : cutRow.glyphs) extents.push_back(g.box.Extent());
-        for (size_t k = 0; k < extents.size(); ++k) {
-            const imaging::GlyphExtent &e = extents[k];
-            const int left = std::max(0, e.left - kHalo),
-                      right = std::min(p.width - 1, e.right + kHalo);
-            const int top = std::max(0, e.top - kHalo),
-                      bottom = std::min(p.height - 1, e.bottom + kHalo);
-            RowPiece piece;
-            piece.label = cutRow.glyphs[k].label;
-            piece.inkLeft = e.left - left;
-            piece.inkRight = e.right - left;
-            piece.inkBottom = e.bottom - top;
-            piece.belowBaseline = e.bottom - cutRow.baseline;
-            imaging::GreyPicture &picture = piece.picture;
-            picture.width = right - left + 1;
-            picture.height = bottom - top + 1;
-            picture.bytes.assign(
-                static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 255);
-            for (int y = top; y <= bottom; ++y)
-                for (int x = left; x <= right; ++x) {
-                    // The halo only where no other glyph's ink lies.
-                    bool other = false;
-                    if (x < e.left || x > e.right || y < e.top || y > e.bottom)
-                        for (size_t j = 0; j < extents.size() && !other; ++j)
-                            other = j != k && x >= extents[j].left && x <= extents[j].right &&
-                                    y >= extents[j].top && y <= extents[j].bottom;
-                    if (!other)
-                        picture.bytes[static_cast<size_t>(y - top) *
-                                          static_cast<size_t>(picture.width) +
-                                      static_cast<size_t>(x - left)] = stretched.At(x, y);
-                }
-            out.pieces.push_back(std::move(piece));
-            if (k == 0) continue;
-            const int width = e.left - extents[k - 1].right - 1;
-            if (typed[k].spacesBefore > 0)
-                out.wordGaps.push_back(width);
-            else
-                gaps.push_back({cutRow.glyphs[k - 1].label, cutRow.glyphs[k].label, width});
-        }
+// One row's glyphs and gaps, and how high its tallest glyph stands above its baseline.
+struct CutOfRow {
+    std::vector<RowPiece> pieces;
+    std::vector<Gap> gaps;
+    std::vector<int> wordGaps;
+    int height = 0;
+};
+
+std::optional<CutOfRow> CutRow(const trainer::KeptRow &row) {
+    const imaging::GreyPicture &p = row.picture;
+    if (p.width <= 2 * kLineMargin || p.height <= 2 * kLineMargin) return std::nullopt;
+    const imaging::RowTextParse text = imaging::ParseRowText(row.text);
+    if (!text.Ok() || text.rows.size() != 1) return std::nullopt;
+    const int threshold = OtsuThreshold(p.bytes);
+    imaging::InkMask ink;
+    ink.width = p.width;
+    ink.height = p.height;
+    ink.bytes.resize(p.bytes.size());
+    for (size_t i = 0; i < p.bytes.size(); ++i) ink.bytes[i] = p.bytes[i] <= threshold;
+    const imaging::TextCut cut = imaging::CutByText(ink, text.rows);
+    if (!cut.Ok() || cut.rows.size() != 1) return std::nullopt;
+    const imaging::CutRow &cutRow = cut.rows[0];
+    const std::vector<imaging::RowGlyph> &typed = text.rows[0].glyphs;
+    if (cutRow.glyphs.size() != typed.size() || typed.empty()) return std::nullopt;
+
+    CutOfRow out;
+    const imaging::GreyPicture stretched = Stretched(p, EdgeBackground(p));
+    std::vector<imaging::GlyphExtent> extents;
+    for (const imaging::CutGlyph &g : cutRow.glyphs) extents.push_back(g.box.Extent());
+    for (size_t k = 0; k < extents.size(); ++k) {
+        const imaging::GlyphExtent &e = extents[k];
+        out.height = std::max(out.height, cutRow.baseline - e.top + 1);
+        const int left = std::max(0, e.left - kHalo),
+                  right = std::min(p.width - 1, e.right + kHalo);
+        const int top = std::max(0, e.top - kHalo),
+                  bottom = std::min(p.height - 1, e.bottom + kHalo);
+        RowPiece piece;
+        piece.label = cutRow.glyphs[k].label;
+        piece.inkLeft = e.left - left;
+        piece.inkRight = e.right - left;
+        piece.inkBottom = e.bottom - top;
+        piece.belowBaseline = e.bottom - cutRow.baseline;
+        imaging::GreyPicture &picture = piece.picture;
+        picture.width = right - left + 1;
+        picture.height = bottom - top + 1;
+        picture.bytes.assign(
+            static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 255);
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                // The halo only where no other glyph's ink lies.
+                bool other = false;
+                if (x < e.left || x > e.right || y < e.top || y > e.bottom)
+                    for (size_t j = 0; j < extents.size() && !other; ++j)
+                        other = j != k && x >= extents[j].left && x <= extents[j].right &&
+                                y >= extents[j].top && y <= extents[j].bottom;
+                if (!other)
+                    picture
+                        .bytes[static_cast<size_t>(y - top) * static_cast<size_t>(picture.width) +
+                               static_cast<size_t>(x - left)] = stretched.At(x, y);
+            }
+        out.pieces.push_back(std::move(piece));
+        if (k == 0) continue;
+        const int width = e.left - extents[k - 1].right - 1;
+        if (typed[k].spacesBefore > 0)
+            out.wordGaps.push_back(width);
+        else
+            out.gaps.push_back({cutRow.glyphs[k - 1].label, cutRow.glyphs[k].label, width});
     }
-    FitBearings(gaps, out);
     return out;
+}
+
+}  // namespace
+
+std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
+    std::vector<CutOfRow> cuts;
+    for (const trainer::KeptRow &row : rows)
+        if (std::optional<CutOfRow> cut = CutRow(row)) cuts.push_back(std::move(*cut));
+    std::stable_sort(cuts.begin(), cuts.end(),
+                     [](const CutOfRow &a, const CutOfRow &b) { return a.height < b.height; });
+    std::vector<RowPieces> faces;
+    std::vector<std::vector<Gap>> gaps;
+    int lowest = 0;
+    for (CutOfRow &cut : cuts) {
+        // A row more than a fifth taller than the lowest of its group starts another face.
+        if (faces.empty() || 5 * cut.height > 6 * lowest) {
+            faces.emplace_back();
+            gaps.emplace_back();
+            lowest = cut.height;
+        }
+        RowPieces &face = faces.back();
+        for (RowPiece &piece : cut.pieces) face.pieces.push_back(std::move(piece));
+        face.wordGaps.insert(face.wordGaps.end(), cut.wordGaps.begin(), cut.wordGaps.end());
+        gaps.back().insert(gaps.back().end(), cut.gaps.begin(), cut.gaps.end());
+    }
+    for (size_t f = 0; f < faces.size(); ++f) FitBearings(gaps[f], faces[f]);
+    return faces;
 }
 
 int SplicedLineCount(const RowPieces &pieces) {

@@ -43,9 +43,12 @@ struct RowPieces {
 };
 
 // Cuts each row (its text one row) into its glyphs; a row whose cut fails
-// gives nothing. Bearings fitted by least squares to every gap between two
-// glyphs of a word.
-RowPieces CutKeptRows(const std::vector<trainer::KeptRow> &rows);
+// gives nothing. Rows go into faces by how high their tallest glyph stands
+// above the baseline (a face's rows within a fifth of each other), so that a
+// spliced line never sets a small face's "x" beside a large face's "X" that
+// it would be taken for. Each face's bearings fitted by least squares to
+// every gap between two glyphs of a word. Faces from the lowest up.
+std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows);
 
 // `count` lines of the pieces, each character as often as any other (one of
 // its drawings at random), in three to eight words of one to seven glyphs;

@@ -29,8 +29,9 @@ int GapAfter(char left, char right) {
 constexpr int kWordGap = 12;
 constexpr int kBaseline = kLineMargin + 8;
 
-// A kept row of the face, grey ink (60) on a grey background (180).
-trainer::KeptRow FaceRow(const std::string &text) {
+// A kept row of the face, grey ink (60) on a grey background (180); `scale`
+// makes the face that many times larger.
+trainer::KeptRow FaceRow(const std::string &text, int scale = 1) {
     int width = 0;
     char before = 0;
     for (const char c : text) {
@@ -40,14 +41,15 @@ trainer::KeptRow FaceRow(const std::string &text) {
             continue;
         }
         if (before) width += GapAfter(before, c);
-        width += kFace.at(c).width;
+        width += kFace.at(c).width * scale;
         before = c;
     }
     trainer::KeptRow row;
     row.text = text;
     imaging::GreyPicture &p = row.picture;
     p.width = width + 2 * kLineMargin;
-    p.height = kBaseline + 2 + 1 + kLineMargin;
+    const int baseline = kBaseline + 8 * (scale - 1);
+    p.height = baseline + 2 * scale + 1 + kLineMargin;
     p.bytes.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), 180);
     int x = kLineMargin;
     before = 0;
@@ -59,11 +61,12 @@ trainer::KeptRow FaceRow(const std::string &text) {
         }
         if (before) x += GapAfter(before, c);
         const Shape &s = kFace.at(c);
-        for (int y = kBaseline + s.below - s.height + 1; y <= kBaseline + s.below; ++y)
-            for (int dx = 0; dx < s.width; ++dx)
+        for (int y = baseline + (s.below - s.height) * scale + 1; y <= baseline + s.below * scale;
+             ++y)
+            for (int dx = 0; dx < s.width * scale; ++dx)
                 p.bytes[static_cast<size_t>(y) * static_cast<size_t>(p.width) +
                         static_cast<size_t>(x + dx)] = 60;
-        x += s.width;
+        x += s.width * scale;
         before = c;
     }
     return row;
@@ -85,7 +88,9 @@ std::vector<std::pair<int, int>> Runs(const imaging::GreyPicture &p, int y) {
 }  // namespace
 
 TEST(CutKeptRows, EveryGlyphWithItsPlaceAndTheRowsSpacing) {
-    const RowPieces pieces = CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g a.g a.g")});
+    const std::vector<RowPieces> faces = CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g a.g a.g")});
+    ASSERT_EQ(faces.size(), 1u);
+    const RowPieces &pieces = faces[0];
     ASSERT_EQ(pieces.pieces.size(), 15u);
     for (const RowPiece &piece : pieces.pieces) {
         const Shape &s = kFace.at(piece.label[0]);
@@ -106,12 +111,16 @@ TEST(CutKeptRows, EveryGlyphWithItsPlaceAndTheRowsSpacing) {
 TEST(CutKeptRows, ARowItsTextDoesNotFitGivesNothing) {
     trainer::KeptRow wrong = FaceRow("a.g");
     wrong.text = "a.g a";  // one glyph more than the picture shows
-    EXPECT_TRUE(CutKeptRows({wrong}).pieces.empty());
-    EXPECT_EQ(CutKeptRows({wrong, FaceRow("a.g")}).pieces.size(), 3u);
+    EXPECT_TRUE(CutKeptRows({wrong}).empty());
+    const std::vector<RowPieces> faces = CutKeptRows({wrong, FaceRow("a.g")});
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0].pieces.size(), 3u);
 }
 
 TEST(SplicedLines, GlyphsOnOneBaselineSpacedAsTheRowsWere) {
-    const RowPieces pieces = CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g g.a")});
+    const std::vector<RowPieces> faces = CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g g.a")});
+    ASSERT_EQ(faces.size(), 1u);
+    const RowPieces &pieces = faces[0];
     const std::vector<LinePicture> lines = SplicedLines(pieces, 20, 3u);
     ASSERT_EQ(lines.size(), 20u);
     std::map<char, int> counts;
@@ -156,4 +165,20 @@ TEST(SplicedLines, GlyphsOnOneBaselineSpacedAsTheRowsWere) {
     // Each character as often as another.
     EXPECT_LE(std::abs(counts['a'] - counts['.']), 1);
     EXPECT_LE(std::abs(counts['g'] - counts['.']), 1);
+}
+
+// Rows of a face twice the size are a face of their own, with their own
+// spacing: no line mixes the two sizes.
+TEST(CutKeptRows, RowsOfAnotherSizeAreAnotherFace) {
+    const std::vector<RowPieces> faces =
+        CutKeptRows({FaceRow("a.g a.g", 2), FaceRow("a.g"), FaceRow("g.a a", 2), FaceRow("a.a")});
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[0].pieces.size(), 6u);
+    EXPECT_EQ(faces[1].pieces.size(), 10u);
+    for (size_t f = 0; f < 2; ++f) {
+        const int scale = static_cast<int>(f) + 1;
+        for (const RowPiece &piece : faces[f].pieces)
+            EXPECT_EQ(piece.inkRight - piece.inkLeft + 1, kFace.at(piece.label[0]).width * scale);
+        EXPECT_EQ(faces[f].wordGaps, std::vector<int>(f == 0 ? 0 : 2, kWordGap));
+    }
 }

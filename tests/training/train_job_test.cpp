@@ -196,6 +196,8 @@ TEST(LstmLines, RowsCharactersComeSplicedAndOnlyTheOthersComposed) {
     const std::string output = RunJob(folder, 1, keepRow)->Output();
     // "K" in its two drawings makes the fewest composed lines (all 22 drawings
     // would make 5).
-    EXPECT_NE(output.find("1 kept rows, 2 composed lines, 24 lines spliced"), std::string::npos)
+    EXPECT_NE(output.find(
+                  "1 kept rows, 2 composed lines, 24 lines spliced from the rows' glyphs (1 face)"),
+              std::string::npos)
         << output;
 }
