@@ -160,8 +160,8 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
     std::vector<std::vector<Gap>> gaps;
     int lowest = 0;
     for (CutOfRow &cut : cuts) {
-        // A row more than a fifth taller than the lowest of its group starts another face.
-        if (faces.empty() || 5 * cut.height > 6 * lowest) {
+        // A row more than a tenth taller than the lowest of its group starts another face.
+        if (faces.empty() || 10 * cut.height > 11 * lowest) {
             faces.emplace_back();
             gaps.emplace_back();
             lowest = cut.height;

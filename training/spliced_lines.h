@@ -44,7 +44,7 @@ struct RowPieces {
 
 // Cuts each row (its text one row) into its glyphs; a row whose cut fails
 // gives nothing. Rows go into faces by how high their tallest glyph stands
-// above the baseline (a face's rows within a fifth of each other), so that a
+// above the baseline (a face's rows within a tenth of each other), so that a
 // spliced line never sets a small face's "x" beside a large face's "X" that
 // it would be taken for. Each face's bearings fitted by least squares to
 // every gap between two glyphs of a word. Faces from the lowest up.
