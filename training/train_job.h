@@ -36,8 +36,9 @@ struct LineMix {
     bool keptRows = true;
     bool splicedLines = true;  // from the kept rows' own glyphs
     bool composedLines = true;
-    // Composed lines only of the characters no spliced line shows.
-    bool composedBeyondRowsOnly = true;
+    // Spliced lines only when the kept rows show one face, and then composed
+    // lines only of the characters they do not show.
+    bool chooseByFaces = true;
     int rowCopies = 8;       // random cuts of each kept row (as it looked and binarised)
     int composedCopies = 2;  // random cuts of each composed or spliced line
 };

@@ -174,30 +174,48 @@ echo checkpoint > "${out}_checkpoint"
     EXPECT_NE(output.find("BCER train=4.5%"), std::string::npos) << output;
 }
 
-// Characters the kept rows show are trained in lines spliced from the rows;
-// composed lines are left to the characters labelled outside any row.
-TEST(LstmLines, RowsCharactersComeSplicedAndOnlyTheOthersComposed) {
+// A kept row: the line drawn dark on light.
+qm::trainer::KeptRow KeptRowOf(const std::string &text, const RenderFont &font) {
+    const cv::Mat mask = RenderLine(text, font);
+    qm::trainer::KeptRow row;
+    row.text = text;
+    row.picture.width = mask.cols;
+    row.picture.height = mask.rows;
+    for (int y = 0; y < mask.rows; ++y)
+        for (int x = 0; x < mask.cols; ++x)
+            row.picture.bytes.push_back(
+                static_cast<unsigned char>(255 - mask.at<unsigned char>(y, x)));
+    return row;
+}
+
+// Characters the kept rows of one face show are trained in lines spliced from
+// the rows; composed lines are left to the characters labelled outside any
+// row. Rows of several faces give composed lines of every glyph instead.
+TEST(LstmLines, SplicedForOneFaceComposedForSeveral) {
     SetToolTrace(false);
-    ProgramFolder folder;
-    const auto keepRow = [](const ProgramFolder &f, TrainJob &job) {
-        job.samples = RenderSamples("ABCDEFGHIJK", TwoFonts());
-        const cv::Mat mask = RenderLine("ABCDEFGHIJ");
-        qm::trainer::KeptRow row;
-        row.text = "ABCDEFGHIJ";
-        row.picture.width = mask.cols;
-        row.picture.height = mask.rows;
-        for (int y = 0; y < mask.rows; ++y)
-            for (int x = 0; x < mask.cols; ++x)
-                row.picture.bytes.push_back(
-                    static_cast<unsigned char>(255 - mask.at<unsigned char>(y, x)));
-        job.rowsFolder = f.Path() + "library.rows";
-        ASSERT_TRUE(qm::trainer::KeepRows(job.rowsFolder, {row}));
+    const RenderFont small = TwoFonts()[0];
+    RenderFont large = small;
+    large.scale *= 2;
+    const struct {
+        std::vector<RenderFont> rowFonts;
+        const char *log;
+    } cases[] = {
+        // "K" in its two drawings makes the fewest composed lines (all 22
+        // drawings would make 5).
+        {{small}, "1 kept rows, 2 composed lines, 24 lines spliced from the rows' glyphs (1 face)"},
+        {{small, large}, "show 2 faces: lines composed from the library's glyphs take the place"},
+        {{small, large}, "2 kept rows, 24 composed lines, 0 lines spliced"},
     };
-    const std::string output = RunJob(folder, 1, keepRow)->Output();
-    // "K" in its two drawings makes the fewest composed lines (all 22 drawings
-    // would make 5).
-    EXPECT_NE(output.find(
-                  "1 kept rows, 2 composed lines, 24 lines spliced from the rows' glyphs (1 face)"),
-              std::string::npos)
-        << output;
+    for (const auto &c : cases) {
+        ProgramFolder folder;
+        const auto keepRows = [&c](const ProgramFolder &f, TrainJob &job) {
+            job.samples = RenderSamples("ABCDEFGHIJK", TwoFonts());
+            std::vector<qm::trainer::KeptRow> rows;
+            for (const RenderFont &font : c.rowFonts) rows.push_back(KeptRowOf("ABCDEFGHIJ", font));
+            job.rowsFolder = f.Path() + "library.rows";
+            ASSERT_TRUE(qm::trainer::KeepRows(job.rowsFolder, rows));
+        };
+        const std::string output = RunJob(folder, 1, keepRows)->Output();
+        EXPECT_NE(output.find(c.log), std::string::npos) << c.log << "\n" << output;
+    }
 }
