@@ -55,6 +55,20 @@ unsigned char EdgeBackground(const imaging::GreyPicture &p) {
                                       counts.begin());
 }
 
+CharacterDeck::CharacterDeck(const std::vector<std::string> &labels) {
+    for (size_t i = 0; i < labels.size(); ++i) m_byLabel[labels[i]].push_back(i);
+}
+
+size_t CharacterDeck::Draw(std::mt19937 &random) {
+    if (m_deck.empty()) {
+        for (const auto &entry : m_byLabel) m_deck.push_back(&entry.second);
+        std::shuffle(m_deck.begin(), m_deck.end(), random);
+    }
+    const std::vector<size_t> &drawings = *m_deck.back();
+    m_deck.pop_back();
+    return drawings[std::uniform_int_distribution<size_t>(0, drawings.size() - 1)(random)];
+}
+
 LinePicture Binarised(const LinePicture &line) {
     LinePicture binarised = line;
     const int threshold = OtsuThreshold(line.picture.bytes);
@@ -101,20 +115,9 @@ std::vector<LinePicture> ComposedLines(const std::vector<TrainGlyph> &glyphs, in
     const int wordGap = std::max(3, usual / 2);
 
     std::mt19937 random(seed);
-    // Every character as often as any other, whatever number of drawings it
-    // has: a face's rare marks ("." or "%") are the ones misread.
-    std::map<std::string, std::vector<size_t>> byLabel;
-    for (size_t i = 0; i < glyphs.size(); ++i) byLabel[glyphs[i].label].push_back(i);
-    std::vector<const std::vector<size_t> *> deck;
-    const auto draw = [&]() {
-        if (deck.empty()) {
-            for (const auto &entry : byLabel) deck.push_back(&entry.second);
-            std::shuffle(deck.begin(), deck.end(), random);
-        }
-        const std::vector<size_t> &drawings = *deck.back();
-        deck.pop_back();
-        return drawings[std::uniform_int_distribution<size_t>(0, drawings.size() - 1)(random)];
-    };
+    std::vector<std::string> labels;
+    for (const TrainGlyph &g : glyphs) labels.push_back(g.label);
+    CharacterDeck deck(labels);
     for (int n = 0; n < count; ++n) {
         // Words of glyphs: (index, x) on a line whose baseline is row 0.
         struct Put {
@@ -132,7 +135,7 @@ std::vector<LinePicture> ComposedLines(const std::vector<TrainGlyph> &glyphs, in
             }
             const int length = std::uniform_int_distribution<int>(1, 7)(random);
             for (int k = 0; k < length; ++k) {
-                const size_t g = draw();
+                const size_t g = deck.Draw(random);
                 if (k > 0) x += glyphGap;
                 puts.push_back({g, x});
                 x += glyphs[g].width;

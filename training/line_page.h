@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,19 @@ int OtsuThreshold(const std::vector<unsigned char> &bytes);
 unsigned char EdgeBackground(const imaging::GreyPicture &p);
 // The line black on white, cut at Otsu's threshold.
 LinePicture Binarised(const LinePicture &line);
+
+// Draws glyph indices so that every label comes as often as any other,
+// whatever number of drawings it has (one of them at random): a face's rare
+// marks ("." or "%") are the ones misread.
+class CharacterDeck {
+public:
+    explicit CharacterDeck(const std::vector<std::string> &labels);
+    size_t Draw(std::mt19937 &random);
+
+private:
+    std::map<std::string, std::vector<size_t>> m_byLabel;
+    std::vector<const std::vector<size_t> *> m_deck;  // labels left in this round
+};
 
 // Each kept row twice: as it looked and binarised.
 std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows);

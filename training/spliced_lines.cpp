@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 #include <random>
-#include <tuple>
 
 #include "imaging/ink_mask.h"
 #include "imaging/row_text.h"
@@ -185,18 +184,9 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
     std::vector<LinePicture> lines;
     if (pieces.pieces.empty()) return lines;
     std::mt19937 random(seed);
-    std::map<std::string, std::vector<size_t>> byLabel;
-    for (size_t i = 0; i < pieces.pieces.size(); ++i) byLabel[pieces.pieces[i].label].push_back(i);
-    std::vector<const std::vector<size_t> *> deck;
-    const auto draw = [&]() {
-        if (deck.empty()) {
-            for (const auto &entry : byLabel) deck.push_back(&entry.second);
-            std::shuffle(deck.begin(), deck.end(), random);
-        }
-        const std::vector<size_t> &drawings = *deck.back();
-        deck.pop_back();
-        return drawings[std::uniform_int_distribution<size_t>(0, drawings.size() - 1)(random)];
-    };
+    std::vector<std::string> labels;
+    for (const RowPiece &piece : pieces.pieces) labels.push_back(piece.label);
+    CharacterDeck deck(labels);
     const auto bearings = [&](const std::string &label) {
         const auto found = pieces.bearings.find(label);
         return found == pieces.bearings.end() ? pieces.usual : found->second;
@@ -218,7 +208,7 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
         for (int w = 0; w < words; ++w) {
             const int length = std::uniform_int_distribution<int>(1, 7)(random);
             for (int k = 0; k < length; ++k) {
-                const size_t i = draw();
+                const size_t i = deck.Draw(random);
                 const RowPiece &piece = pieces.pieces[i];
                 int x = 0;
                 if (!puts.empty()) {

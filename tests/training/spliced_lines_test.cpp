@@ -32,27 +32,10 @@ constexpr int kBaseline = kLineMargin + 8;
 // A kept row of the face, grey ink (60) on a grey background (180); `scale`
 // makes the face that many times larger.
 trainer::KeptRow FaceRow(const std::string &text, int scale = 1) {
-    int width = 0;
-    char before = 0;
-    for (const char c : text) {
-        if (c == ' ') {
-            width += kWordGap;
-            before = 0;
-            continue;
-        }
-        if (before) width += GapAfter(before, c);
-        width += kFace.at(c).width * scale;
-        before = c;
-    }
-    trainer::KeptRow row;
-    row.text = text;
-    imaging::GreyPicture &p = row.picture;
-    p.width = width + 2 * kLineMargin;
-    const int baseline = kBaseline + 8 * (scale - 1);
-    p.height = baseline + 2 * scale + 1 + kLineMargin;
-    p.bytes.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), 180);
+    // Where each glyph starts, from the left margin.
+    std::vector<std::pair<char, int>> starts;
     int x = kLineMargin;
-    before = 0;
+    char before = 0;
     for (const char c : text) {
         if (c == ' ') {
             x += kWordGap;
@@ -60,14 +43,24 @@ trainer::KeptRow FaceRow(const std::string &text, int scale = 1) {
             continue;
         }
         if (before) x += GapAfter(before, c);
+        starts.push_back({c, x});
+        x += kFace.at(c).width * scale;
+        before = c;
+    }
+    trainer::KeptRow row;
+    row.text = text;
+    imaging::GreyPicture &p = row.picture;
+    p.width = x + kLineMargin;
+    const int baseline = kBaseline + 8 * (scale - 1);
+    p.height = baseline + 2 * scale + 1 + kLineMargin;
+    p.bytes.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), 180);
+    for (const auto &[c, left] : starts) {
         const Shape &s = kFace.at(c);
         for (int y = baseline + (s.below - s.height) * scale + 1; y <= baseline + s.below * scale;
              ++y)
             for (int dx = 0; dx < s.width * scale; ++dx)
                 p.bytes[static_cast<size_t>(y) * static_cast<size_t>(p.width) +
-                        static_cast<size_t>(x + dx)] = 60;
-        x += s.width * scale;
-        before = c;
+                        static_cast<size_t>(left + dx)] = 60;
     }
     return row;
 }
