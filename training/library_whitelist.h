@@ -15,9 +15,10 @@ constexpr int kTessdataLangConfig = 0;
 // blanks left out.
 std::string LibraryCharacters(const trainer::SampleTable &samples);
 
-// Sets "tessedit_char_whitelist" to `characters` (UTF-8) in the file's own
-// configuration, after what the base model set there, so that whoever loads
-// the file reads only them. False, the file unchanged, without characters.
+// Sets "tessedit_char_whitelist" to `characters` (UTF-8) and the word space
+// in the file's own configuration, after what the base model set there, so
+// that whoever loads the file reads only them. False, the file unchanged,
+// without characters.
 bool AddCharacterWhitelist(TraineddataFile &file, const std::string &characters);
 
 }  // namespace qm::training

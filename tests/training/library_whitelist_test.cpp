@@ -53,9 +53,12 @@ TEST(AddCharacterWhitelist, FollowsWhatTheBaseModelConfigured) {
     EXPECT_EQ(Config(unchanged), base);
 
     ASSERT_TRUE(AddCharacterWhitelist(bare, "AB"));
-    EXPECT_EQ(Config(bare), "tessedit_char_whitelist AB\n");
+    EXPECT_EQ(Config(bare), "tessedit_char_whitelist A B\n");
     ASSERT_TRUE(AddCharacterWhitelist(configured, "AB"));
-    EXPECT_EQ(Config(configured), base + "\ntessedit_char_whitelist AB\n");
+    EXPECT_EQ(Config(configured), base + "\ntessedit_char_whitelist A B\n");
+    TraineddataFile chinese;
+    ASSERT_TRUE(AddCharacterWhitelist(chinese, "密码"));
+    EXPECT_EQ(Config(chinese), "tessedit_char_whitelist 密 码\n");
 
     // Written and read again, the other components stay as they were.
     TraineddataFile again;
@@ -87,7 +90,7 @@ TEST(AddCharacterWhitelist, TesseractReadsOnlyTheListedCharacters) {
     const std::string all = read("all");
     ASSERT_NE(all.find_first_of("VZ24"), std::string::npos) << all;
     const std::string few = read("few");
-    EXPECT_NE(few.find("THE"), std::string::npos) << few;
+    EXPECT_NE(few.find("THE "), std::string::npos) << few;  // words still apart
     EXPECT_EQ(few.find_first_not_of("ABEHRT \n"), std::string::npos) << few;
 }
 
