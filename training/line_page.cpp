@@ -1,8 +1,10 @@
 #include "training/line_page.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "base/text_convert.h"
 
@@ -176,7 +178,8 @@ std::vector<LinePicture> ComposedLines(const std::vector<TrainGlyph> &glyphs, in
     return lines;
 }
 
-LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t seed) {
+LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t seed,
+                    int columnHeight) {
     struct Copy {
         const LinePicture *line;
         int left, top, right, bottom;  // the cut, inclusive, in the line's picture
@@ -206,20 +209,41 @@ LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t 
     }
     LinePage page;
     if (cut.empty()) return page;
+    // Copies go down a column and on into the next one beside it.
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> places;
+    int x = 0;
+    int y = 0;
+    height = 0;
+    for (const Copy &c : cut) {
+        const int h = c.bottom - c.top + 1 + 2 * kCopyBorder;
+        if (y > 0 && y + h > columnHeight) {
+            x += width;
+            y = 0;
+        }
+        places.push_back({x, y});
+        y += h;
+        height = std::max(height, y);
+    }
+    const int columnWidth = width;
+    width = x + columnWidth;
     page.picture.width = width;
     page.picture.height = height;
     page.picture.bytes.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 255);
-    int y = 0;
-    for (const Copy &c : cut) {
+    for (size_t i = 0; i < cut.size(); ++i) {
+        const Copy &c = cut[i];
         const int w = c.right - c.left + 1;
         const int h = c.bottom - c.top + 1;
         for (int r = 0; r < h + 2 * kCopyBorder; ++r)
             std::fill_n(page.picture.bytes.begin() +
-                            static_cast<std::ptrdiff_t>(static_cast<size_t>(y + r) *
-                                                        static_cast<size_t>(width)),
+                            static_cast<std::ptrdiff_t>(static_cast<size_t>(places[i].y + r) *
+                                                            static_cast<size_t>(width) +
+                                                        static_cast<size_t>(places[i].x)),
                         w + 2 * kCopyBorder, c.background);
-        const int x0 = kCopyBorder;
-        const int y0 = y + kCopyBorder;
+        const int x0 = places[i].x + kCopyBorder;
+        const int y0 = places[i].y + kCopyBorder;
         for (int r = 0; r < h; ++r)
             for (int col = 0; col < w; ++col)
                 page.picture.bytes[static_cast<size_t>(y0 + r) * static_cast<size_t>(width) +
@@ -234,9 +258,54 @@ LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t 
         page.boxText += "\t " + std::to_string(x0 + w) + " " + std::to_string(bottom) + " " +
                         std::to_string(x0 + w + 1) + " " + std::to_string(top) + " 0\n";
         ++page.lines;
-        y += h + 2 * kCopyBorder;
     }
     return page;
+}
+
+std::string ShiftBoxes(const std::string &boxText, int rows, int columns) {
+    std::istringstream in(boxText);
+    std::string line;
+    std::string out;
+    while (std::getline(in, line)) {
+        // "LABEL left bottom right top page[ #text]": the label may be a tab.
+        const size_t labelEnd = line.find(' ', line[0] == '\t' ? 1 : 0);
+        int left = 0, bottom = 0, right = 0, top = 0, pageNumber = 0, used = 0;
+        if (labelEnd == std::string::npos ||
+            std::sscanf(line.c_str() + labelEnd, " %d %d %d %d %d%n", &left, &bottom, &right, &top,
+                        &pageNumber, &used) != 5) {
+            out += line + "\n";
+            continue;
+        }
+        out += line.substr(0, labelEnd) + " " + std::to_string(left + columns) + " " +
+               std::to_string(bottom + rows) + " " + std::to_string(right + columns) + " " +
+               std::to_string(top + rows) + " " + std::to_string(pageNumber) +
+               line.substr(labelEnd + static_cast<size_t>(used)) + "\n";
+    }
+    return out;
+}
+
+LinePage PlaceBeside(const LinePage &left, const LinePage &right) {
+    if (right.lines == 0) return left;
+    if (left.lines == 0) return right;
+    LinePage both;
+    both.picture.width = left.picture.width + right.picture.width;
+    both.picture.height = std::max(left.picture.height, right.picture.height);
+    both.picture.bytes.assign(
+        static_cast<size_t>(both.picture.width) * static_cast<size_t>(both.picture.height), 255);
+    int x = 0;
+    for (const LinePage *part : {&left, &right}) {
+        for (int r = 0; r < part->picture.height; ++r)
+            std::copy_n(
+                part->picture.bytes.begin() + static_cast<std::ptrdiff_t>(r) * part->picture.width,
+                part->picture.width,
+                both.picture.bytes.begin() + static_cast<std::ptrdiff_t>(r) * both.picture.width +
+                    x);
+        // Both hang from the top; box rows count from the bottom.
+        both.boxText += ShiftBoxes(part->boxText, both.picture.height - part->picture.height, x);
+        x += part->picture.width;
+    }
+    both.lines = left.lines + right.lines;
+    return both;
 }
 
 }  // namespace qm::training

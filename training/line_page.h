@@ -70,9 +70,21 @@ struct LinePage {
     int lines = 0;
 };
 
+// Tesseract takes no picture above 32767 pixels a side.
+constexpr int kLineColumnHeight = 8192;
+
 // Every line `copies` times, each copy cut with random margins around its ink
 // (2-8 pixels above, 3-12 below, 1-8 at the sides) and set on its own
-// background one above the other.
-LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t seed);
+// background one above the other, in columns side by side once a column
+// would grow past `columnHeight`.
+LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t seed,
+                    int columnHeight = kLineColumnHeight);
+
+// A box file's text with every box moved up by `rows` pixel rows and right by
+// `columns`.
+std::string ShiftBoxes(const std::string &boxText, int rows, int columns = 0);
+
+// Two pages side by side, their tops level, the boxes moved with them.
+LinePage PlaceBeside(const LinePage &left, const LinePage &right);
 
 }  // namespace qm::training

@@ -269,32 +269,10 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
         for (LinePicture &line : ComposedLines(glyphs, count, 20261215u))
             composed.push_back(std::move(line));
     }
-    LinePage page = StackLines(lines, job.lines.rowCopies, 1u);
-    const LinePage more = StackLines(composed, job.lines.composedCopies, 2u);
-    if (page.lines == 0 && more.lines == 0) return false;
-    // The two stacks one above the other; box rows count from the bottom, so
-    // the upper stack's boxes move up by the lower one's height.
-    if (more.lines > 0) {
-        LinePage both;
-        both.picture.width = std::max(page.picture.width, more.picture.width);
-        both.picture.height = page.picture.height + more.picture.height;
-        both.picture.bytes.assign(
-            static_cast<size_t>(both.picture.width) * static_cast<size_t>(both.picture.height),
-            255);
-        int y = 0;
-        for (const LinePage *part : {static_cast<const LinePage *>(&page), &more}) {
-            for (int r = 0; r < part->picture.height; ++r)
-                std::copy_n(part->picture.bytes.begin() +
-                                static_cast<std::ptrdiff_t>(r) * part->picture.width,
-                            part->picture.width,
-                            both.picture.bytes.begin() +
-                                static_cast<std::ptrdiff_t>(y + r) * both.picture.width);
-            y += part->picture.height;
-        }
-        both.boxText = ShiftBoxes(page.boxText, more.picture.height) + more.boxText;
-        both.lines = page.lines + more.lines;
-        page = std::move(both);
-    }
+    // Side by side, so that many lines still make a page Tesseract takes.
+    const LinePage page = PlaceBeside(StackLines(lines, job.lines.rowCopies, 1u),
+                                      StackLines(composed, job.lines.composedCopies, 2u));
+    if (page.lines == 0) return false;
     output += "Lines for the training: " + std::to_string(rowLines / 2) + " kept rows, " +
               std::to_string(composed.size() - 2 * splicedCount) + " composed lines, " +
               std::to_string(splicedCount) + " lines spliced from the rows' glyphs (" +
@@ -306,28 +284,6 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
 }
 
 }  // namespace
-
-std::string ShiftBoxes(const std::string &boxText, int rows) {
-    std::istringstream in(boxText);
-    std::string line;
-    std::string out;
-    while (std::getline(in, line)) {
-        // "LABEL left bottom right top page[ #text]": the label may be a tab.
-        const size_t labelEnd = line.find(' ', line[0] == '\t' ? 1 : 0);
-        int left = 0, bottom = 0, right = 0, top = 0, pageNumber = 0, used = 0;
-        if (labelEnd == std::string::npos ||
-            std::sscanf(line.c_str() + labelEnd, " %d %d %d %d %d%n", &left, &bottom, &right, &top,
-                        &pageNumber, &used) != 5) {
-            out += line + "\n";
-            continue;
-        }
-        out += line.substr(0, labelEnd) + " " + std::to_string(left) + " " +
-               std::to_string(bottom + rows) + " " + std::to_string(right) + " " +
-               std::to_string(top + rows) + " " + std::to_string(pageNumber) +
-               line.substr(labelEnd + static_cast<size_t>(used)) + "\n";
-    }
-    return out;
-}
 
 TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     if (!LabelsFitBase(job, output)) return kTrainNoCheckpoint;

@@ -40,9 +40,6 @@ std::string UnencodableCharacters(const std::string &label,
 // reached and the training error in percent; false for other lines.
 bool ParseTrainingProgress(const std::string &line, int &iteration, double &errorPercent);
 
-// A box file's text with every box moved up by `rows` pixel rows.
-std::string ShiftBoxes(const std::string &boxText, int rows);
-
 // Runs the chain on the workspace the job has filled; returns 3, 11, -1 or
 // the export step's result.
 TrainResult RunLstmChain(const TrainJob &job, std::string &output);

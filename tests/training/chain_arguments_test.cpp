@@ -90,11 +90,6 @@ TEST(ParseTrainingProgress, ReadsTheTrainingIterationAndError) {
     }
 }
 
-TEST(ShiftBoxes, MovesEveryBoxUpAndKeepsLabelsAndTexts) {
-    EXPECT_EQ(ShiftBoxes("WordStr 8 10 60 30 0 #a b\n\t 60 10 61 30 0\nx 1 2 3 4 0\n", 100),
-              "WordStr 8 110 60 130 0 #a b\n\t 60 110 61 130 0\nx 1 102 3 104 0\n");
-}
-
 TEST(UnencodableCharacters, NamesEachCharacterTheSetCannotSpellOnce) {
     const std::set<std::string> set = {"a", "b", "ﬁ", "中"};
     EXPECT_EQ(UnencodableCharacters("ab中ﬁ", set), "");

@@ -52,6 +52,33 @@ std::vector<Box> Boxes(const std::string &boxText) {
     return boxes;
 }
 
+// What a box encloses on its page (box rows count from the bottom).
+std::vector<unsigned char> Inside(const LinePage &page, const Box &b) {
+    std::vector<unsigned char> pixels;
+    for (int y = page.picture.height - b.top; y < page.picture.height - b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) pixels.push_back(page.picture.At(x, y));
+    return pixels;
+}
+
+// Every box of `moved` encloses what the same box of `from` did, in order.
+void ExpectSameBoxes(const LinePage &from, const LinePage &moved, size_t first = 0) {
+    const std::vector<Box> a = Boxes(from.boxText);
+    const std::vector<Box> b = Boxes(moved.boxText);
+    ASSERT_GE(b.size(), first + a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Box &m = b[first + i];
+        EXPECT_EQ(m.label, a[i].label) << i;
+        EXPECT_EQ(m.text, a[i].text) << i;
+        EXPECT_GE(m.left, 0) << i;
+        EXPECT_GE(m.bottom, 0) << i;
+        EXPECT_LE(m.right, moved.picture.width) << i;
+        EXPECT_LE(m.top, moved.picture.height) << i;
+        if (m.label == "WordStr") {
+            EXPECT_EQ(Inside(moved, m), Inside(from, a[i])) << i;
+        }
+    }
+}
+
 }  // namespace
 
 TEST(RowLines, EachRowAsItLookedAndBinarised) {
@@ -92,6 +119,46 @@ TEST(StackLines, CutsEveryCopyAroundItsInkAndBoxesItWithItsText) {
         // (first the 8 copies as it looked, then the 8 binarised ones)
         EXPECT_EQ(page.picture.At(word.left - 4, top - 4), i < 16 ? 200 : 255);
     }
+}
+
+// Tesseract takes no picture above 32767 pixels a side: many lines go on in
+// columns, each copy cut as it would have been in one column.
+TEST(StackLines, ManyLinesGoOnInColumnsBesideEachOther) {
+    const std::vector<LinePicture> lines = RowLines({Row("ab c"), Row("de"), Row("f")});
+    const LinePage one = StackLines(lines, 8, 7u, 1 << 30);
+    const LinePage columns = StackLines(lines, 8, 7u, 100);
+    EXPECT_EQ(columns.lines, 48);
+    EXPECT_LE(columns.picture.height, 100);
+    EXPECT_GT(one.picture.height, 100);
+    EXPECT_GT(columns.picture.width, one.picture.width);
+    ExpectSameBoxes(one, columns);
+    EXPECT_EQ(Boxes(columns.boxText).size(), Boxes(one.boxText).size());
+}
+
+TEST(PlaceBeside, KeepsWhatEachBoxEnclosed) {
+    const LinePage tall = StackLines(RowLines({Row("ab c")}), 8, 1u);
+    const LinePage low = StackLines(RowLines({Row("de")}), 1, 2u);
+    for (const bool tallFirst : {true, false}) {
+        const LinePage &left = tallFirst ? tall : low;
+        const LinePage &right = tallFirst ? low : tall;
+        const LinePage both = PlaceBeside(left, right);
+        EXPECT_EQ(both.lines, 18);
+        EXPECT_EQ(both.picture.height, tall.picture.height);
+        EXPECT_EQ(both.picture.width, tall.picture.width + low.picture.width);
+        ExpectSameBoxes(left, both);
+        ExpectSameBoxes(right, both, Boxes(left.boxText).size());
+    }
+    const LinePage alone = PlaceBeside(LinePage{}, low);
+    EXPECT_EQ(alone.boxText, low.boxText);
+    EXPECT_EQ(alone.picture.bytes, low.picture.bytes);
+}
+
+TEST(ShiftBoxes, MovesEveryBoxAndKeepsLabelsAndTexts) {
+    const std::string boxes = "WordStr 8 10 60 30 0 #a b\n\t 60 10 61 30 0\nx 1 2 3 4 0\n";
+    EXPECT_EQ(ShiftBoxes(boxes, 100),
+              "WordStr 8 110 60 130 0 #a b\n\t 60 110 61 130 0\nx 1 102 3 104 0\n");
+    EXPECT_EQ(ShiftBoxes(boxes, 0, 5),
+              "WordStr 13 10 65 30 0 #a b\n\t 65 10 66 30 0\nx 6 2 8 4 0\n");
 }
 
 TEST(ComposedLines, GlyphsStandOnTheirPlacesAlongOneBaseline) {

@@ -219,3 +219,27 @@ TEST(LstmLines, SplicedForOneFaceComposedForSeveral) {
         EXPECT_NE(output.find(c.log), std::string::npos) << c.log << "\n" << output;
     }
 }
+
+// A library labelled from a few screens keeps more rows than one column of
+// line pictures can hold below Tesseract's 32767 pixels.
+TEST(LstmLines, ManyRowsStillMakeATrainingFile) {
+    SetToolTrace(false);
+    ProgramFolder folder;
+    const auto keepRows = [](const ProgramFolder &f, TrainJob &job) {
+        job.samples = RenderSamples("ABCDEFGHIJ", TwoFonts());
+        job.iterations = 1;
+        const std::string letters = "ABCDEFGHIJ";
+        std::vector<qm::trainer::KeptRow> rows;
+        for (size_t i = 0; i < 60; ++i) {
+            std::string text = letters.substr(i % 10) + letters.substr(0, i % 10);
+            text.insert(2 + i / 10, " ");
+            rows.push_back(KeptRowOf(text, TwoFonts()[0]));
+        }
+        job.rowsFolder = f.Path() + "library.rows";
+        ASSERT_TRUE(qm::trainer::KeepRows(job.rowsFolder, rows));
+    };
+    const std::string output = RunJob(folder, 1, keepRows)->Output();
+    EXPECT_NE(output.find("Lines for the training: 60 kept rows"), std::string::npos) << output;
+    EXPECT_EQ(output.find("made no training file"), std::string::npos) << output;
+    EXPECT_EQ(output.find("too large"), std::string::npos) << output;
+}
