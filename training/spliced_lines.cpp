@@ -176,8 +176,10 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
 
 int SplicedLineCount(const RowPieces &pieces) {
     constexpr int kGlyphsPerLine = 22;  // 5.5 words of 4 glyphs
+    // Six sightings rather than three, measured on three faces: in the same 400
+    // iterations a segment face read about .015 better, the others as well.
     return std::max(
-        24, static_cast<int>(3 * pieces.pieces.size() + kGlyphsPerLine - 1) / kGlyphsPerLine);
+        48, static_cast<int>(6 * pieces.pieces.size() + kGlyphsPerLine - 1) / kGlyphsPerLine);
 }
 
 std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed) {

@@ -55,7 +55,7 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows);
 // glyphs on a common baseline, spaced by their bearings, words by a gap the
 // rows showed. Overlapping drawings keep the darker pixel.
 // How many spliced lines a library gets: enough that each drawing shows up
-// about three times, never fewer than 24.
+// about six times, never fewer than 48.
 int SplicedLineCount(const RowPieces &pieces);
 
 std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed);

@@ -202,7 +202,7 @@ TEST(LstmLines, SplicedForOneFaceComposedForSeveral) {
     } cases[] = {
         // "K" in its two drawings makes the fewest composed lines (all 22
         // drawings would make 5).
-        {{small}, "1 kept rows, 2 composed lines, 24 lines spliced from the rows' glyphs (1 face)"},
+        {{small}, "1 kept rows, 2 composed lines, 48 lines spliced from the rows' glyphs (1 face)"},
         {{small, large}, "show 2 faces: lines composed from the library's glyphs take the place"},
         {{small, large}, "2 kept rows, 24 composed lines, 0 lines spliced"},
     };
