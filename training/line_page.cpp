@@ -190,8 +190,7 @@ LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t 
         return std::uniform_int_distribution<int>(low, high)(random);
     };
     std::vector<Copy> cut;
-    int width = 0;
-    int height = 0;
+    int columnWidth = 0;
     for (const LinePicture &line : lines) {
         const imaging::GreyPicture &p = line.picture;
         const unsigned char background = EdgeBackground(p);
@@ -202,8 +201,7 @@ LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t 
                    std::min(p.width - 1, line.inkRight + between(1, 8)),
                    std::min(p.height - 1, line.inkBottom + between(3, 12)),
                    background};
-            width = std::max(width, c.right - c.left + 1 + 2 * kCopyBorder);
-            height += c.bottom - c.top + 1 + 2 * kCopyBorder;
+            columnWidth = std::max(columnWidth, c.right - c.left + 1 + 2 * kCopyBorder);
             cut.push_back(c);
         }
     }
@@ -216,19 +214,18 @@ LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t 
     std::vector<Place> places;
     int x = 0;
     int y = 0;
-    height = 0;
+    int height = 0;
     for (const Copy &c : cut) {
         const int h = c.bottom - c.top + 1 + 2 * kCopyBorder;
         if (y > 0 && y + h > columnHeight) {
-            x += width;
+            x += columnWidth;
             y = 0;
         }
         places.push_back({x, y});
         y += h;
         height = std::max(height, y);
     }
-    const int columnWidth = width;
-    width = x + columnWidth;
+    const int width = x + columnWidth;
     page.picture.width = width;
     page.picture.height = height;
     page.picture.bytes.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 255);
