@@ -38,4 +38,17 @@ bool AddCharacterWhitelist(TraineddataFile &file, const std::string &characters)
     return true;
 }
 
+bool DropBaseWordLists(TraineddataFile &file) {
+    bool dropped = false;
+    for (const int index :
+         {kTessdataLstmPuncDawg, kTessdataLstmSystemDawg, kTessdataLstmNumberDawg}) {
+        const auto k = static_cast<size_t>(index);
+        if (k >= file.present.size() || !file.present[k]) continue;
+        file.present[k] = false;
+        file.components[k].clear();
+        dropped = true;
+    }
+    return dropped;
+}
+
 }  // namespace qm::training

@@ -21,4 +21,10 @@ std::string LibraryCharacters(const trainer::SampleTable &samples);
 // without characters.
 bool AddCharacterWhitelist(TraineddataFile &file, const std::string &characters);
 
+// Removes the base model's word lists for its LSTM reader (punctuation, words,
+// numbers): on a screen's codes and names they pull a reading towards the base
+// language's words. Tesseract loads no others when these are absent. False
+// when the file had none.
+bool DropBaseWordLists(TraineddataFile &file);
+
 }  // namespace qm::training

@@ -114,20 +114,24 @@ namespace {
 void LimitToLibraryCharacters(const TrainJob &job, std::string &output) {
     const std::string characters = LibraryCharacters(job.samples);
     const std::string path = TmpPath("tmp.traineddata");
-    const std::string limited = path + ".limited";
+    const std::string limitedPath = path + ".limited";
     std::vector<uint8_t> bytes;
     TraineddataFile file;
     std::string note;
-    if (ReadBinaryFile(path, bytes) && ParseTraineddata(bytes, file) &&
-        AddCharacterWhitelist(file, characters) &&
-        WriteBinaryFile(limited, SerializeTraineddata(file)) &&
-        std::rename(limited.c_str(), path.c_str()) == 0) {
+    bool limited = ReadBinaryFile(path, bytes) && ParseTraineddata(bytes, file) &&
+                   AddCharacterWhitelist(file, characters);
+    if (limited) {
+        DropBaseWordLists(file);
+        limited = WriteBinaryFile(limitedPath, SerializeTraineddata(file)) &&
+                  std::rename(limitedPath.c_str(), path.c_str()) == 0;
+    }
+    if (limited) {
         size_t count = 0;
         for (const char c : characters) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
         note = "The trained file reads only the " + std::to_string(count) +
-               " characters of the sample library.\n";
+               " characters of the sample library, without the base model's word lists.\n";
     } else {
-        std::remove(limited.c_str());
+        std::remove(limitedPath.c_str());
         note =
             "The trained file could not be limited to the characters of the sample library; "
             "it reads every character of the base model.\n";

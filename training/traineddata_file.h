@@ -10,6 +10,9 @@ namespace qm::training {
 
 // Component indices used here (Tesseract's numbering).
 constexpr int kTessdataLstm = 17;
+constexpr int kTessdataLstmPuncDawg = 18;
+constexpr int kTessdataLstmSystemDawg = 19;
+constexpr int kTessdataLstmNumberDawg = 20;
 constexpr int kTessdataLstmUnicharset = 21;
 constexpr int kTessdataLstmRecoder = 22;
 

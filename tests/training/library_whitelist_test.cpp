@@ -1,6 +1,6 @@
 // Limiting an LSTM file to its library's characters: the characters taken from
-// the labels, the whitelist written into the file's configuration, and
-// Tesseract obeying it when it loads the file.
+// the labels, the whitelist written into the file's configuration, the base's
+// word lists removed, and Tesseract obeying it when it loads the file.
 #include "training/library_whitelist.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +76,10 @@ TEST(AddCharacterWhitelist, TesseractReadsOnlyTheListedCharacters) {
     ASSERT_TRUE(AddCharacterWhitelist(file, "ABEHRT"));
     ASSERT_TRUE(WriteBinaryFile(dir.File("few.traineddata"), SerializeTraineddata(file)));
     ASSERT_TRUE(WriteBinaryFile(dir.File("all.traineddata"), bytes));
+    TraineddataFile listless;
+    ASSERT_TRUE(ParseTraineddata(bytes, listless));
+    ASSERT_TRUE(DropBaseWordLists(listless));
+    ASSERT_TRUE(WriteBinaryFile(dir.File("listless.traineddata"), SerializeTraineddata(listless)));
 
     const cv::Mat mask = RenderLine("THE BRAVE ZEBRA 42");
     auto read = [&](const char *lang) {
@@ -92,6 +96,29 @@ TEST(AddCharacterWhitelist, TesseractReadsOnlyTheListedCharacters) {
     const std::string few = read("few");
     EXPECT_NE(few.find("THE "), std::string::npos) << few;  // words still apart
     EXPECT_EQ(few.find_first_not_of("ABEHRT \n"), std::string::npos) << few;
+    // Without its word lists the file still loads and reads the line as before.
+    EXPECT_EQ(read("listless"), all);
+}
+
+TEST(DropBaseWordLists, OnlyTheLstmWordListsGo) {
+    TraineddataFile file;
+    file.present.assign(24, false);
+    file.components.assign(24, {});
+    for (const int k : {0, 17, 18, 19, 20, 21, 22, 23}) {
+        file.present[static_cast<size_t>(k)] = true;
+        file.components[static_cast<size_t>(k)] = {static_cast<uint8_t>(k)};
+    }
+    const TraineddataFile before = file;
+    ASSERT_TRUE(DropBaseWordLists(file));
+    for (size_t k = 0; k < file.present.size(); ++k) {
+        const bool list = k >= 18 && k <= 20;
+        EXPECT_EQ(file.present[k], before.present[k] && !list) << k;
+        EXPECT_EQ(file.components[k], list ? std::vector<uint8_t>{} : before.components[k]) << k;
+    }
+    EXPECT_FALSE(DropBaseWordLists(file));
+    TraineddataFile again;
+    ASSERT_TRUE(ParseTraineddata(SerializeTraineddata(file), again));
+    EXPECT_EQ(again.present, file.present);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/glyph_render.h"
 #include "tests/support/program_folder.h"
 #include "trainer/kept_rows.h"
+#include "training/library_whitelist.h"
 #include "training/tool_runner.h"
 
 using namespace qm::training;
@@ -242,4 +243,31 @@ TEST(LstmLines, ManyRowsStillMakeATrainingFile) {
     EXPECT_NE(output.find("Lines for the training: 60 kept rows"), std::string::npos) << output;
     EXPECT_EQ(output.find("made no training file"), std::string::npos) << output;
     EXPECT_EQ(output.find("too large"), std::string::npos) << output;
+}
+
+// "Only the library's characters" reaches the written file: its whitelist set
+// and the base's word lists gone; without it the file keeps both as they were.
+TEST(LstmLibraryCharacters, ReachTheWrittenFile) {
+    SetToolTrace(false);
+    for (const bool only : {false, true}) {
+        ProgramFolder folder;
+        const auto choose = [only](const ProgramFolder &, TrainJob &job) {
+            job.iterations = 1;
+            job.libraryCharactersOnly = only;
+        };
+        const std::string output = RunJob(folder, 1, choose)->Output();
+        std::vector<uint8_t> bytes;
+        TraineddataFile file;
+        ASSERT_TRUE(ReadBinaryFile(folder.Path() + "trained.traineddata", bytes)) << output;
+        ASSERT_TRUE(ParseTraineddata(bytes, file));
+        const auto &config = file.components[kTessdataLangConfig];
+        EXPECT_EQ(std::string(config.begin(), config.end()).find("tessedit_char_whitelist A BC") !=
+                      std::string::npos,
+                  only)
+            << only;
+        for (const int k :
+             {kTessdataLstmPuncDawg, kTessdataLstmSystemDawg, kTessdataLstmNumberDawg})
+            EXPECT_EQ(file.present[static_cast<size_t>(k)], !only) << only << " component " << k;
+        EXPECT_TRUE(file.present[kTessdataLstm]) << only;
+    }
 }
