@@ -343,10 +343,35 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
             lastError, rate);
         output += note;
         if (auto window = MainWindowSink()) window->PostToolLine(note);
-        // lstmtraining resumes from a checkpoint it finds under its output name.
-        std::remove(TmpPath("model_checkpoint").c_str());
-        if (!RunLstmTraining(LstmTrainingArguments(job.lang, iterations, rate), output, progress))
+        // lstmtraining resumes from a checkpoint it finds under its output
+        // name, so the first run's is set aside; a slower run can end worse
+        // (a first run still recovering at 59 % was followed by one at 98 %).
+        const double firstError = lastError;
+        const std::string checkpoint = TmpPath("model_checkpoint");
+        const std::string firstCheckpoint = checkpoint + ".first";
+        std::remove(firstCheckpoint.c_str());
+        const bool setAside = std::rename(checkpoint.c_str(), firstCheckpoint.c_str()) == 0;
+        lastError = -1;
+        const bool retried =
+            RunLstmTraining(LstmTrainingArguments(job.lang, iterations, rate), output, progress);
+        const bool retryEnded = retried && FileExists(checkpoint) && lastError >= 0;
+        if (setAside && !(retryEnded && lastError < firstError)) {
+            if (!retryEnded)
+                std::snprintf(note, sizeof note,
+                              "The slower training gave no network; the first one is kept.\n");
+            else
+                std::snprintf(
+                    note, sizeof note,
+                    "The slower training ended no better (%.2f%%); the first one is kept.\n",
+                    lastError);
+            output += note;
+            if (auto window = MainWindowSink()) window->PostToolLine(note);
+            std::remove(checkpoint.c_str());
+            std::rename(firstCheckpoint.c_str(), checkpoint.c_str());
+        } else if (!retried) {
             return kTrainNoCheckpoint;
+        }
+        std::remove(firstCheckpoint.c_str());
     }
     if (!FileExists(TmpPath("model_checkpoint"))) return kTrainNoCheckpoint;
 

@@ -146,33 +146,55 @@ INSTANTIATE_TEST_SUITE_P(
                                 kTrainNoCheckpoint, kAllProgress, "label characters: 字"}),
     [](const testing::TestParamInfo<FailureCase> &param) { return std::string(param.param.name); });
 
-// A training that falls apart at the first rate (and only half recovers) is
-// run again from the base network at half the rate, not resumed from the
-// failed run's checkpoint.
-TEST(LstmRetry, StartsAgainFromTheBaseNetwork) {
+// A training that falls apart at the first rate is run again from the base
+// network at half the rate, not resumed from the failed run's checkpoint; the
+// file is made from whichever run ended with the lower error.
+TEST(LstmRetry, StartsAgainFromTheBaseNetworkAndKeepsTheBetterRun) {
     SetToolTrace(false);
-    ProgramFolder folder;
-    // Fails at the rate of lines in eng (0.001), learns at any lower one, and,
-    // as lstmtraining does, resumes from a checkpoint it finds instead.
-    folder.UseScript("lstmtraining", R"(out=; stop=0; prev=; rate=
+    const struct {
+        const char *firstError;  // at the rate of lines in eng (0.001)
+        const char *slowerError;
+        const char *log;
+        const char *trainedFrom;  // the checkpoint the file was made of
+    } cases[] = {
+        // Broke early and only half recovered: the slower run learns.
+        {"82.7", "4.5", "BCER train=4.5%", "checkpoint 0.0005"},
+        // Still recovering when the iterations ran out: the slower run is worse.
+        {"59.3", "98.2", "ended no better (98.20%); the first one is kept", "checkpoint 0.001"},
+    };
+    for (const auto &c : cases) {
+        ProgramFolder folder;
+        // As lstmtraining does, resumes from a checkpoint it finds under its
+        // output name instead of starting from the base.
+        folder.UseScript("lstmtraining", std::string(R"(out=; from=; stop=0; prev=; rate=
 for a in "$@"; do
-    case $a in --model_output=*) out=${a#--model_output=} ;; --stop_training) stop=1 ;; esac
+    case $a in
+        --model_output=*) out=${a#--model_output=} ;;
+        --continue_from=*) from=${a#--continue_from=} ;;
+        --stop_training) stop=1 ;;
+    esac
     [ "$prev" = --learning_rate ] && rate=$a
     prev=$a
 done
-if [ $stop = 1 ]; then echo trained > "$out"; exit 0; fi
+if [ $stop = 1 ]; then cp "$from" "$out"; exit 0; fi
 if [ -e "${out}_checkpoint" ]; then
     echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=99.5%, BWER train=99%"
     exit 0
 fi
-if [ "$rate" = 0.001 ]; then error=82.7; else error=4.5; fi
+if [ "$rate" = 0.001 ]; then error=)") + c.firstError +
+                                             "; else error=" + c.slowerError + R"(; fi
 echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
-echo checkpoint > "${out}_checkpoint"
+echo "checkpoint $rate" > "${out}_checkpoint"
 )");
-    const std::string output = RunJob(folder, 1)->Output();
-    EXPECT_NE(output.find("training again at a learning rate of 0.0005"), std::string::npos)
-        << output;
-    EXPECT_NE(output.find("BCER train=4.5%"), std::string::npos) << output;
+        const std::string output = RunJob(folder, 1)->Output();
+        EXPECT_NE(output.find("training again at a learning rate of 0.0005"), std::string::npos)
+            << output;
+        EXPECT_NE(output.find(c.log), std::string::npos) << c.log << "\n" << output;
+        std::ifstream trained(folder.Path() + "trained.traineddata");
+        std::string from;
+        std::getline(trained, from);
+        EXPECT_EQ(from, c.trainedFrom) << output;
+    }
 }
 
 // A kept row: the line drawn dark on light.
