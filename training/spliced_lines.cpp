@@ -175,9 +175,10 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
 }
 
 int SplicedLineCount(const RowPieces &pieces) {
-    constexpr int kGlyphsPerLine = 22;  // 5.5 words of 4 glyphs
+    constexpr int kGlyphsPerLine = 22;  // 5.5 words of 4 glyphs, as lines once were
     // Six sightings rather than three, measured on three faces: in the same 400
     // iterations a segment face read about .015 better, the others as well.
+    // Lines of twice as many words at the same count carry about twelve.
     return std::max(
         48, static_cast<int>(6 * pieces.pieces.size() + kGlyphsPerLine - 1) / kGlyphsPerLine);
 }
@@ -204,7 +205,10 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
         };
         std::vector<Put> puts;
         std::string text;
-        const int words = std::uniform_int_distribution<int>(3, 8)(random);
+        // Longer lines teach more in each iteration: over three seeds, lines of
+        // 6-16 words read a segment face about .015 better than lines of 3-8
+        // in the same 400 iterations, 10-24 words no better than 6-16.
+        const int words = std::uniform_int_distribution<int>(6, 16)(random);
         int right = -1;  // the last ink column so far
         int left = 0;
         for (int w = 0; w < words; ++w) {

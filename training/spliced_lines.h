@@ -51,11 +51,11 @@ struct RowPieces {
 std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows);
 
 // `count` lines of the pieces, each character as often as any other (one of
-// its drawings at random), in three to eight words of one to seven glyphs;
+// its drawings at random), in six to sixteen words of one to seven glyphs;
 // glyphs on a common baseline, spaced by their bearings, words by a gap the
 // rows showed. Overlapping drawings keep the darker pixel.
 // How many spliced lines a library gets: enough that each drawing shows up
-// about six times, never fewer than 48.
+// about twelve times, never fewer than 48.
 int SplicedLineCount(const RowPieces &pieces);
 
 std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed);
