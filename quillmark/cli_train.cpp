@@ -73,7 +73,7 @@ private:
 // Which lines the LSTM chain trains on, for measuring mixes.
 bool ParseLineMix(const std::string &text, training::LineMix &mix) {
     mix.keptRows = mix.composedLines = mix.splicedLines = mix.glyphPage = false;
-    mix.chooseByFaces = false;  // exactly the lines asked for
+    mix.composedOnlyWhereNotSpliced = false;  // exactly the lines asked for
     if (text == "none") return true;
     size_t start = 0;
     while (start <= text.size()) {

@@ -237,16 +237,8 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
     size_t faceCount = 0;
     if (job.lines.splicedLines) {
         uint32_t seed = 20261216u;
-        std::vector<RowPieces> faces = CutKeptRows(rows);
+        const std::vector<RowPieces> faces = CutKeptRows(rows);
         faceCount = faces.size();
-        // Measured: one library of several faces read better after lines
-        // composed across its faces than after spliced lines of each face.
-        if (job.lines.chooseByFaces && faces.size() > 1) {
-            output += "The kept rows show " + std::to_string(faces.size()) +
-                      " faces: lines composed from the library's glyphs take the place of "
-                      "spliced ones.\n";
-            faces.clear();
-        }
         for (const RowPieces &face : faces) {
             for (const RowPiece &piece : face.pieces) splicedCharacters.insert(piece.label);
             for (LinePicture &line : SplicedLines(face, SplicedLineCount(face), seed++)) {
@@ -260,7 +252,7 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
         std::vector<TrainGlyph> glyphs = DecodeSamples(job.samples, job.places);
         // Characters the spliced lines show need no composed lines of their
         // own; those of glyphs labelled one by one do.
-        if (job.lines.chooseByFaces && !splicedCharacters.empty())
+        if (job.lines.composedOnlyWhereNotSpliced && !splicedCharacters.empty())
             glyphs.erase(
                 std::remove_if(glyphs.begin(), glyphs.end(),
                                [&](const TrainGlyph &g) {

@@ -36,9 +36,11 @@ struct LineMix {
     bool keptRows = true;
     bool splicedLines = true;  // from the kept rows' own glyphs
     bool composedLines = true;
-    // Spliced lines only when the kept rows show one face, and then composed
-    // lines only of the characters they do not show.
-    bool chooseByFaces = true;
+    // Composed lines only of the characters the spliced lines do not show.
+    // Measured on one library of three faces: spliced lines of each face read
+    // better than composed lines across the faces (.929 against .892 dark,
+    // .888 against .886 light, 400 iterations).
+    bool composedOnlyWhereNotSpliced = true;
     int rowCopies = 8;       // random cuts of each kept row (as it looked and binarised)
     int composedCopies = 2;  // random cuts of each composed or spliced line
 };

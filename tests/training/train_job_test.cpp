@@ -211,10 +211,10 @@ qm::trainer::KeptRow KeptRowOf(const std::string &text, const RenderFont &font) 
     return row;
 }
 
-// Characters the kept rows of one face show are trained in lines spliced from
-// the rows; composed lines are left to the characters labelled outside any
-// row. Rows of several faces give composed lines of every glyph instead.
-TEST(LstmLines, SplicedForOneFaceComposedForSeveral) {
+// Characters the kept rows show are trained in lines spliced from the rows of
+// their face; composed lines are left to the characters labelled outside any
+// row.
+TEST(LstmLines, SplicedPerFaceComposedForTheRest) {
     SetToolTrace(false);
     const RenderFont small = TwoFonts()[0];
     RenderFont large = small;
@@ -226,8 +226,9 @@ TEST(LstmLines, SplicedForOneFaceComposedForSeveral) {
         // "K" in its two drawings makes the fewest composed lines (all 22
         // drawings would make 5).
         {{small}, "1 kept rows, 2 composed lines, 48 lines spliced from the rows' glyphs (1 face)"},
-        {{small, large}, "show 2 faces: lines composed from the library's glyphs take the place"},
-        {{small, large}, "2 kept rows, 24 composed lines, 0 lines spliced"},
+        {{small, large},
+         "2 kept rows, 2 composed lines, 96 lines spliced from the rows' glyphs "
+         "(2 faces)"},
     };
     for (const auto &c : cases) {
         ProgramFolder folder;
