@@ -194,6 +194,7 @@ bool LabelsFitBase(const TrainJob &job, std::string &output) {
 // that learn end below a quarter, one that broke early and half recovered
 // ended at 83 %.
 constexpr double kDivergedErrorPercent = 50.0;
+constexpr int kEarlyLookIteration = 400;
 
 bool RunLstmTraining(const ToolArguments &arguments, std::string &output,
                      const ToolLineObserver &onLine = nullptr) {
@@ -279,6 +280,112 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
                    page.picture.height) != 0;
 }
 
+// Shows a line of the chain's own in the log and in the main window.
+void Note(std::string &output, const char *text) {
+    output += text;
+    if (auto window = MainWindowSink()) window->PostToolLine(text);
+}
+
+// lstmtraining resumes from a checkpoint it finds under its output name; a
+// run meant to start from the base has the one before it set aside.
+std::string Checkpoint() {
+    return TmpPath("model_checkpoint");
+}
+std::string FirstCheckpoint() {
+    return Checkpoint() + ".first";
+}
+bool SetFirstAside() {
+    std::remove(FirstCheckpoint().c_str());
+    return std::rename(Checkpoint().c_str(), FirstCheckpoint().c_str()) == 0;
+}
+void TakeFirstBack() {
+    std::remove(Checkpoint().c_str());
+    std::rename(FirstCheckpoint().c_str(), Checkpoint().c_str());
+}
+
+// Trains up to `iterations` (from the base, or on from the checkpoint) and
+// tells the error it ended at; false when lstmtraining had to be ended.
+bool TrainTo(const std::string &lang, int iterations, double rate, double &lastError,
+             std::string &output, const ToolLineObserver &progress) {
+    lastError = -1;
+    return RunLstmTraining(LstmTrainingArguments(lang, iterations, rate), output, progress);
+}
+
+// A long training is looked at after kEarlyLookIteration: one that fell apart
+// by then seldom recovers in time (a library of three faces at 99.7 % there
+// crept down to 9.9 % by iteration 3000 and read worse than at 1500), so a
+// slower run is trained as far and the one that learnt more goes on. A run
+// that still ends fallen apart is trained once more, slower, from the base;
+// a slower run that ends no better leaves the first one kept.
+bool TrainNetwork(const std::string &lang, int iterations, double rate, double &lastError,
+                  std::string &output, const ToolLineObserver &progress) {
+    char note[200];
+    bool slowerTried = false;
+    const bool lookEarly = rate > 0 && iterations >= 2 * kEarlyLookIteration;
+    if (lookEarly) {
+        if (!TrainTo(lang, kEarlyLookIteration, rate, lastError, output, progress)) return false;
+        if (lastError >= kDivergedErrorPercent) {
+            const double firstError = lastError;
+            std::snprintf(note, sizeof note,
+                          "At iteration %d the training error is %.2f%%; training as far at a "
+                          "learning rate of %g.\n",
+                          kEarlyLookIteration, firstError, rate / 2);
+            Note(output, note);
+            slowerTried = true;
+            const bool setAside = SetFirstAside();
+            const bool slowerRan =
+                TrainTo(lang, kEarlyLookIteration, rate / 2, lastError, output, progress) &&
+                FileExists(Checkpoint()) && lastError >= 0;
+            if (slowerRan && (lastError < firstError || !setAside)) {
+                rate /= 2;
+                std::remove(FirstCheckpoint().c_str());
+            } else if (setAside) {
+                if (slowerRan)
+                    std::snprintf(note, sizeof note,
+                                  "The slower training learnt no more (%.2f%%); the first one "
+                                  "goes on.\n",
+                                  lastError);
+                else
+                    std::snprintf(note, sizeof note,
+                                  "The slower training gave no network; the first one goes on.\n");
+                Note(output, note);
+                TakeFirstBack();
+                lastError = firstError;
+            } else {
+                return false;
+            }
+        }
+    }
+    if (!TrainTo(lang, iterations, rate, lastError, output, progress)) return false;
+    // A rate too high for these lines leaves the network reading nothing: once more, slower.
+    if (slowerTried || rate <= 0 || lastError < kDivergedErrorPercent) return true;
+    rate /= 2;
+    std::snprintf(note, sizeof note,
+                  "The training error stayed at %.2f%%; training again at a learning rate of %g.\n",
+                  lastError, rate);
+    Note(output, note);
+    const double firstError = lastError;
+    const bool setAside = SetFirstAside();
+    const bool retried = TrainTo(lang, iterations, rate, lastError, output, progress);
+    const bool retryEnded = retried && FileExists(Checkpoint()) && lastError >= 0;
+    if (setAside && !(retryEnded && lastError < firstError)) {
+        if (!retryEnded)
+            std::snprintf(note, sizeof note,
+                          "The slower training gave no network; the first one is kept.\n");
+        else
+            std::snprintf(note, sizeof note,
+                          "The slower training ended no better (%.2f%%); the first one is kept.\n",
+                          lastError);
+        Note(output, note);
+        TakeFirstBack();
+        lastError = firstError;
+    } else if (!retried) {
+        return false;
+    }
+    std::remove(FirstCheckpoint().c_str());
+    return true;
+}
+
 }  // namespace
 
 TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
@@ -322,49 +429,9 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
         if (job.receiver)
             job.receiver->PostTrainProgress(60 + 35 * std::min(iteration, iterations) / iterations);
     };
-    double rate = lines ? LineLearningRate(job.lang) : 0;
-    if (!RunLstmTraining(LstmTrainingArguments(job.lang, iterations, rate), output, progress))
+    const double rate = lines ? LineLearningRate(job.lang) : 0;
+    if (!TrainNetwork(job.lang, iterations, rate, lastError, output, progress))
         return kTrainNoCheckpoint;
-    // A rate too high for these lines leaves the network reading nothing: once more, slower.
-    if (rate > 0 && lastError >= kDivergedErrorPercent) {
-        rate /= 2;
-        char note[160];
-        std::snprintf(
-            note, sizeof note,
-            "The training error stayed at %.2f%%; training again at a learning rate of %g.\n",
-            lastError, rate);
-        output += note;
-        if (auto window = MainWindowSink()) window->PostToolLine(note);
-        // lstmtraining resumes from a checkpoint it finds under its output
-        // name, so the first run's is set aside; a slower run can end worse
-        // (a first run still recovering at 59 % was followed by one at 98 %).
-        const double firstError = lastError;
-        const std::string checkpoint = TmpPath("model_checkpoint");
-        const std::string firstCheckpoint = checkpoint + ".first";
-        std::remove(firstCheckpoint.c_str());
-        const bool setAside = std::rename(checkpoint.c_str(), firstCheckpoint.c_str()) == 0;
-        lastError = -1;
-        const bool retried =
-            RunLstmTraining(LstmTrainingArguments(job.lang, iterations, rate), output, progress);
-        const bool retryEnded = retried && FileExists(checkpoint) && lastError >= 0;
-        if (setAside && !(retryEnded && lastError < firstError)) {
-            if (!retryEnded)
-                std::snprintf(note, sizeof note,
-                              "The slower training gave no network; the first one is kept.\n");
-            else
-                std::snprintf(
-                    note, sizeof note,
-                    "The slower training ended no better (%.2f%%); the first one is kept.\n",
-                    lastError);
-            output += note;
-            if (auto window = MainWindowSink()) window->PostToolLine(note);
-            std::remove(checkpoint.c_str());
-            std::rename(firstCheckpoint.c_str(), checkpoint.c_str());
-        } else if (!retried) {
-            return kTrainNoCheckpoint;
-        }
-        std::remove(firstCheckpoint.c_str());
-    }
     if (!FileExists(TmpPath("model_checkpoint"))) return kTrainNoCheckpoint;
 
     if (!RunLstmTraining(LstmStopArguments(job.lang), output)) return kTrainNoTraineddata;

@@ -197,6 +197,65 @@ echo "checkpoint $rate" > "${out}_checkpoint"
     }
 }
 
+// A long training is looked at after 400 iterations: one fallen apart by then
+// is trained as far at half the rate, and whichever learnt more goes on from
+// its checkpoint to the end.
+TEST(LstmEarlyLook, TheRunThatLearntMoreGoesOnToTheEnd) {
+    SetToolTrace(false);
+    const struct {
+        const char *name;
+        const char *firstError;  // at iteration 400 at the first rate, 0.001
+        const char *slowerError;
+        const char *log;         // a piece of the log; null: no slower run at all
+        const char *trainedFrom;  // the checkpoint the file was made of
+    } cases[] = {
+        {"fell apart, slower learns", "99.7", "20.5", "training as far at a learning rate of 0.0005",
+         "0.0005 from 400 to 800"},
+        {"fell apart, slower no better", "99.7", "99.9",
+         "learnt no more (99.90%); the first one goes on", "0.001 from 400 to 800"},
+        {"learning", "20.5", "4.5", nullptr, "0.001 from 400 to 800"},
+    };
+    for (const auto &c : cases) {
+        ProgramFolder folder;
+        // Goes on from a checkpoint under its output name, as lstmtraining
+        // does, up to --max_iterations; the checkpoint tells its rate and the
+        // iterations of the last leg.
+        folder.UseScript("lstmtraining", std::string(R"(out=; from=; stop=0; prev=; rate=; max=
+for a in "$@"; do
+    case $a in
+        --model_output=*) out=${a#--model_output=} ;;
+        --continue_from=*) from=${a#--continue_from=} ;;
+        --stop_training) stop=1 ;;
+    esac
+    [ "$prev" = --learning_rate ] && rate=$a
+    [ "$prev" = --max_iterations ] && max=$a
+    prev=$a
+done
+if [ $stop = 1 ]; then cp "$from" "$out"; exit 0; fi
+at=0
+if [ -e "${out}_checkpoint" ]; then read -r rate _ _ _ at < "${out}_checkpoint"; fi
+if [ "$rate" = 0.001 ]; then error=)") + c.firstError +
+                                             "; else error=" + c.slowerError + R"(; fi
+[ $at -gt 0 ] && error=3.5
+echo "At iteration $max/$max/$max, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
+echo "$rate from $at to $max" > "${out}_checkpoint"
+)");
+        const std::string output =
+            RunJob(folder, 1, [](const ProgramFolder &, TrainJob &job) {
+                job.iterations = 800;
+            })->Output();
+        if (c.log)
+            EXPECT_NE(output.find(c.log), std::string::npos) << c.name << "\n" << output;
+        else
+            EXPECT_EQ(output.find("learning rate of 0.0005"), std::string::npos) << output;
+        EXPECT_EQ(output.find("training again"), std::string::npos) << c.name << "\n" << output;
+        std::ifstream trained(folder.Path() + "trained.traineddata");
+        std::string from;
+        std::getline(trained, from);
+        EXPECT_EQ(from, c.trainedFrom) << c.name << "\n" << output;
+    }
+}
+
 // A kept row: the line drawn dark on light.
 qm::trainer::KeptRow KeptRowOf(const std::string &text, const RenderFont &font) {
     const cv::Mat mask = RenderLine(text, font);
