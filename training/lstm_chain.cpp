@@ -195,6 +195,8 @@ bool LabelsFitBase(const TrainJob &job, std::string &output) {
 // ended at 83 %.
 constexpr double kDivergedErrorPercent = 50.0;
 constexpr int kEarlyLookIteration = 400;
+// Below this the error of half the iterations says too little.
+constexpr int kShortestLookedAt = 400;
 
 bool RunLstmTraining(const ToolArguments &arguments, std::string &output,
                      const ToolLineObserver &onLine = nullptr) {
@@ -311,31 +313,31 @@ bool TrainTo(const std::string &lang, int iterations, double rate, double &lastE
     return RunLstmTraining(LstmTrainingArguments(lang, iterations, rate), output, progress);
 }
 
-// A long training is looked at after kEarlyLookIteration: one that fell apart
-// by then seldom recovers in time (a library of three faces at 99.7 % there
-// crept down to 9.9 % by iteration 3000 and read worse than at 1500), so a
-// slower run is trained as far and the one that learnt more goes on. A run
-// that still ends fallen apart is trained once more, slower, from the base;
-// a slower run that ends no better leaves the first one kept.
+// A training is looked at half way, at most at kEarlyLookIteration: one that
+// fell apart by then seldom recovers in time (a library of three faces at
+// 99.7 % there crept down to 9.9 % by iteration 3000 and read worse than at
+// 1500; runs that learn are below 20 % at 200), so a slower run is trained as
+// far and the one that learnt more goes on. A run that still ends fallen apart
+// is trained once more, slower, from the base; a slower run that ends no
+// better leaves the first one kept.
 bool TrainNetwork(const std::string &lang, int iterations, double rate, double &lastError,
                   std::string &output, const ToolLineObserver &progress) {
     char note[200];
     bool slowerTried = false;
-    const bool lookEarly = rate > 0 && iterations >= 2 * kEarlyLookIteration;
-    if (lookEarly) {
-        if (!TrainTo(lang, kEarlyLookIteration, rate, lastError, output, progress)) return false;
+    const int look = std::min(kEarlyLookIteration, iterations / 2);
+    if (rate > 0 && iterations >= kShortestLookedAt) {
+        if (!TrainTo(lang, look, rate, lastError, output, progress)) return false;
         if (lastError >= kDivergedErrorPercent) {
             const double firstError = lastError;
             std::snprintf(note, sizeof note,
                           "At iteration %d the training error is %.2f%%; training as far at a "
                           "learning rate of %g.\n",
-                          kEarlyLookIteration, firstError, rate / 2);
+                          look, firstError, rate / 2);
             Note(output, note);
             slowerTried = true;
             const bool setAside = SetFirstAside();
-            const bool slowerRan =
-                TrainTo(lang, kEarlyLookIteration, rate / 2, lastError, output, progress) &&
-                FileExists(Checkpoint()) && lastError >= 0;
+            const bool slowerRan = TrainTo(lang, look, rate / 2, lastError, output, progress) &&
+                                   FileExists(Checkpoint()) && lastError >= 0;
             if (slowerRan && (lastError < firstError || !setAside)) {
                 rate /= 2;
                 std::remove(FirstCheckpoint().c_str());

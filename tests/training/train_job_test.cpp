@@ -197,23 +197,26 @@ echo "checkpoint $rate" > "${out}_checkpoint"
     }
 }
 
-// A long training is looked at after 400 iterations: one fallen apart by then
-// is trained as far at half the rate, and whichever learnt more goes on from
+// A training is looked at half way, at most at 400 iterations: one fallen
+// apart by then is trained as far at half the rate, and whichever learnt more goes on from
 // its checkpoint to the end.
 TEST(LstmEarlyLook, TheRunThatLearntMoreGoesOnToTheEnd) {
     SetToolTrace(false);
     const struct {
         const char *name;
-        const char *firstError;  // at iteration 400 at the first rate, 0.001
+        int iterations;
+        const char *firstError;  // half way or at 400 at the first rate, 0.001
         const char *slowerError;
         const char *log;          // a piece of the log; null: no slower run at all
         const char *trainedFrom;  // the checkpoint the file was made of
     } cases[] = {
-        {"fell apart, slower learns", "99.7", "20.5",
+        {"fell apart, slower learns", 800, "99.7", "20.5",
          "training as far at a learning rate of 0.0005", "0.0005 from 400 to 800"},
-        {"fell apart, slower no better", "99.7", "99.9",
+        {"fell apart, slower no better", 800, "99.7", "99.9",
          "learnt no more (99.90%); the first one goes on", "0.001 from 400 to 800"},
-        {"learning", "20.5", "4.5", nullptr, "0.001 from 400 to 800"},
+        {"learning", 800, "20.5", "4.5", nullptr, "0.001 from 400 to 800"},
+        {"shorter, looked at half way", 400, "99.7", "20.5", "At iteration 200",
+         "0.0005 from 200 to 400"},
     };
     for (const auto &c : cases) {
         ProgramFolder folder;
@@ -240,8 +243,8 @@ if [ "$rate" = 0.001 ]; then error=)") + c.firstError +
 echo "At iteration $max/$max/$max, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
 echo "$rate from $at to $max" > "${out}_checkpoint"
 )");
-        const std::string output = RunJob(folder, 1, [](const ProgramFolder &, TrainJob &job) {
-                                       job.iterations = 800;
+        const std::string output = RunJob(folder, 1, [&c](const ProgramFolder &, TrainJob &job) {
+                                       job.iterations = c.iterations;
                                    })->Output();
         if (c.log)
             EXPECT_NE(output.find(c.log), std::string::npos) << c.name << "\n" << output;
