@@ -146,6 +146,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 kTrainNoCheckpoint, kAllProgress, "label characters: 字"}),
     [](const testing::TestParamInfo<FailureCase> &param) { return std::string(param.param.name); });
 
+// The start of a stand-in lstmtraining: reads the arguments the chain gives
+// and, for --stop_training, makes the trained file a copy of the checkpoint.
+const char *const kStandInTrainingStart = R"(out=; from=; stop=0; prev=; rate=; max=
+for a in "$@"; do
+    case $a in
+        --model_output=*) out=${a#--model_output=} ;;
+        --continue_from=*) from=${a#--continue_from=} ;;
+        --stop_training) stop=1 ;;
+    esac
+    [ "$prev" = --learning_rate ] && rate=$a
+    [ "$prev" = --max_iterations ] && max=$a
+    prev=$a
+done
+if [ $stop = 1 ]; then cp "$from" "$out"; exit 0; fi
+)";
+
 // A training that falls apart at the first rate is run again from the base
 // network at half the rate, not resumed from the failed run's checkpoint; the
 // file is made from whichever run ended with the lower error.
@@ -166,22 +182,12 @@ TEST(LstmRetry, StartsAgainFromTheBaseNetworkAndKeepsTheBetterRun) {
         ProgramFolder folder;
         // As lstmtraining does, resumes from a checkpoint it finds under its
         // output name instead of starting from the base.
-        folder.UseScript("lstmtraining", std::string(R"(out=; from=; stop=0; prev=; rate=
-for a in "$@"; do
-    case $a in
-        --model_output=*) out=${a#--model_output=} ;;
-        --continue_from=*) from=${a#--continue_from=} ;;
-        --stop_training) stop=1 ;;
-    esac
-    [ "$prev" = --learning_rate ] && rate=$a
-    prev=$a
-done
-if [ $stop = 1 ]; then cp "$from" "$out"; exit 0; fi
-if [ -e "${out}_checkpoint" ]; then
+        folder.UseScript("lstmtraining", std::string(kStandInTrainingStart) +
+                                             R"(if [ -e "${out}_checkpoint" ]; then
     echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=99.5%, BWER train=99%"
     exit 0
 fi
-if [ "$rate" = 0.001 ]; then error=)") + c.firstError +
+if [ "$rate" = 0.001 ]; then error=)" + std::string(c.firstError) +
                                              "; else error=" + c.slowerError + R"(; fi
 echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
 echo "checkpoint $rate" > "${out}_checkpoint"
@@ -223,21 +229,9 @@ TEST(LstmEarlyLook, TheRunThatLearntMoreGoesOnToTheEnd) {
         // Goes on from a checkpoint under its output name, as lstmtraining
         // does, up to --max_iterations; the checkpoint tells its rate and the
         // iterations of the last leg.
-        folder.UseScript("lstmtraining", std::string(R"(out=; from=; stop=0; prev=; rate=; max=
-for a in "$@"; do
-    case $a in
-        --model_output=*) out=${a#--model_output=} ;;
-        --continue_from=*) from=${a#--continue_from=} ;;
-        --stop_training) stop=1 ;;
-    esac
-    [ "$prev" = --learning_rate ] && rate=$a
-    [ "$prev" = --max_iterations ] && max=$a
-    prev=$a
-done
-if [ $stop = 1 ]; then cp "$from" "$out"; exit 0; fi
-at=0
+        folder.UseScript("lstmtraining", std::string(kStandInTrainingStart) + R"(at=0
 if [ -e "${out}_checkpoint" ]; then read -r rate _ _ _ at < "${out}_checkpoint"; fi
-if [ "$rate" = 0.001 ]; then error=)") + c.firstError +
+if [ "$rate" = 0.001 ]; then error=)" + std::string(c.firstError) +
                                              "; else error=" + c.slowerError + R"(; fi
 [ $at -gt 0 ] && error=3.5
 echo "At iteration $max/$max/$max, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
