@@ -313,6 +313,35 @@ bool TrainTo(const std::string &lang, int iterations, double rate, double &lastE
     return RunLstmTraining(LstmTrainingArguments(lang, iterations, rate), output, progress);
 }
 
+enum class KeptRun { kSlower, kFirst, kNone };
+
+// Sets the run before aside, trains from the base at `slowerRate` up to
+// `iterations` and keeps that run when it ended below `firstError`; else the
+// first run is taken back, and the log says so in the caller's words.
+KeptRun TrainSlower(const std::string &lang, int iterations, double slowerRate, double firstError,
+                    double &lastError, std::string &output, const ToolLineObserver &progress,
+                    const char *noBetter, const char *firstKept) {
+    const bool setAside = SetFirstAside();
+    const bool ended = TrainTo(lang, iterations, slowerRate, lastError, output, progress) &&
+                       FileExists(Checkpoint()) && lastError >= 0;
+    if (ended && (lastError < firstError || !setAside)) {
+        std::remove(FirstCheckpoint().c_str());
+        return KeptRun::kSlower;
+    }
+    if (!setAside) return KeptRun::kNone;
+    char note[200];
+    if (ended)
+        std::snprintf(note, sizeof note, "The slower training %s (%.2f%%); the first one %s.\n",
+                      noBetter, lastError, firstKept);
+    else
+        std::snprintf(note, sizeof note, "The slower training gave no network; the first one %s.\n",
+                      firstKept);
+    Note(output, note);
+    TakeFirstBack();
+    lastError = firstError;
+    return KeptRun::kFirst;
+}
+
 // A training is looked at half way, at most at kEarlyLookIteration: one that
 // fell apart by then seldom recovers in time (a library of three faces at
 // 99.7 % there crept down to 9.9 % by iteration 3000 and read worse than at
@@ -328,64 +357,29 @@ bool TrainNetwork(const std::string &lang, int iterations, double rate, double &
     if (rate > 0 && iterations >= kShortestLookedAt) {
         if (!TrainTo(lang, look, rate, lastError, output, progress)) return false;
         if (lastError >= kDivergedErrorPercent) {
-            const double firstError = lastError;
             std::snprintf(note, sizeof note,
                           "At iteration %d the training error is %.2f%%; training as far at a "
                           "learning rate of %g.\n",
-                          look, firstError, rate / 2);
+                          look, lastError, rate / 2);
             Note(output, note);
             slowerTried = true;
-            const bool setAside = SetFirstAside();
-            const bool slowerRan = TrainTo(lang, look, rate / 2, lastError, output, progress) &&
-                                   FileExists(Checkpoint()) && lastError >= 0;
-            if (slowerRan && (lastError < firstError || !setAside)) {
-                rate /= 2;
-                std::remove(FirstCheckpoint().c_str());
-            } else if (setAside) {
-                if (slowerRan)
-                    std::snprintf(note, sizeof note,
-                                  "The slower training learnt no more (%.2f%%); the first one "
-                                  "goes on.\n",
-                                  lastError);
-                else
-                    std::snprintf(note, sizeof note,
-                                  "The slower training gave no network; the first one goes on.\n");
-                Note(output, note);
-                TakeFirstBack();
-                lastError = firstError;
-            } else {
-                return false;
-            }
+            const double firstError = lastError;
+            const KeptRun kept = TrainSlower(lang, look, rate / 2, firstError, lastError, output,
+                                             progress, "learnt no more", "goes on");
+            if (kept == KeptRun::kNone) return false;
+            if (kept == KeptRun::kSlower) rate /= 2;
         }
     }
     if (!TrainTo(lang, iterations, rate, lastError, output, progress)) return false;
     // A rate too high for these lines leaves the network reading nothing: once more, slower.
     if (slowerTried || rate <= 0 || lastError < kDivergedErrorPercent) return true;
-    rate /= 2;
     std::snprintf(note, sizeof note,
                   "The training error stayed at %.2f%%; training again at a learning rate of %g.\n",
-                  lastError, rate);
+                  lastError, rate / 2);
     Note(output, note);
     const double firstError = lastError;
-    const bool setAside = SetFirstAside();
-    const bool retried = TrainTo(lang, iterations, rate, lastError, output, progress);
-    const bool retryEnded = retried && FileExists(Checkpoint()) && lastError >= 0;
-    if (setAside && !(retryEnded && lastError < firstError)) {
-        if (!retryEnded)
-            std::snprintf(note, sizeof note,
-                          "The slower training gave no network; the first one is kept.\n");
-        else
-            std::snprintf(note, sizeof note,
-                          "The slower training ended no better (%.2f%%); the first one is kept.\n",
-                          lastError);
-        Note(output, note);
-        TakeFirstBack();
-        lastError = firstError;
-    } else if (!retried) {
-        return false;
-    }
-    std::remove(FirstCheckpoint().c_str());
-    return true;
+    return TrainSlower(lang, iterations, rate / 2, firstError, lastError, output, progress,
+                       "ended no better", "is kept") != KeptRun::kNone;
 }
 
 }  // namespace
