@@ -220,11 +220,14 @@ struct Limits {
     int left, top, right, bottom;  // inclusive, view pixels
 };
 
+// The picture as loaded, even once the view shows it binarised: the training
+// binarises its lines itself, and only a glyph's grey edge lets it be set at
+// another fraction of a pixel and binarised as a screen would show it there.
 int GreyAt(const imaging::PictureModel &view, int x, int y) {
-    const unsigned char *p = view.SurfacePixels().data() +
+    const unsigned char *p = view.EnginePixels().data() +
                              static_cast<size_t>(y) * static_cast<size_t>(view.RowLength()) +
                              static_cast<size_t>(x) * imaging::PictureModel::kBytesPerPixel;
-    return (114 * p[0] + 587 * p[1] + 299 * p[2] + 500) / 1000;
+    return (299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000;  // red, green, blue
 }
 
 std::string WithoutSpaces(const std::string &text) {

@@ -90,9 +90,7 @@ std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows) {
         line.inkTop = kLineMargin;
         line.inkRight = p.width - 1 - kLineMargin;
         line.inkBottom = p.height - 1 - kLineMargin;
-        LinePicture binarised = Binarised(line);
-        lines.push_back(std::move(line));
-        lines.push_back(std::move(binarised));
+        lines.push_back(Binarised(line));
     }
     return lines;
 }

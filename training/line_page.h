@@ -49,7 +49,8 @@ private:
     std::vector<const std::vector<size_t> *> m_deck;  // labels left in this round
 };
 
-// Each kept row twice: as it looked and binarised.
+// Each kept row binarised at Otsu's threshold: Tesseract gets the screen
+// binarised, so a grey line would teach it what it never reads.
 std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows);
 
 // `count` lines of the glyphs in shuffled order, each character as often as

@@ -233,10 +233,9 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
     if ((job.lines.keptRows || job.lines.splicedLines) && !job.rowsFolder.empty())
         rows = SpellableRows(job, output);
     if (job.lines.keptRows) lines = RowLines(rows);
-    const size_t rowLines = lines.size();
-    std::vector<LinePicture> composed;  // composed and spliced lines
+    std::vector<LinePicture> spliced;
+    std::vector<LinePicture> composed;
     std::set<std::string> splicedCharacters;
-    size_t splicedCount = 0;
     size_t faceCount = 0;
     if (job.lines.splicedLines) {
         uint32_t seed = 20261216u;
@@ -244,11 +243,8 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
         faceCount = faces.size();
         for (const RowPieces &face : faces) {
             for (const RowPiece &piece : face.pieces) splicedCharacters.insert(piece.label);
-            for (LinePicture &line : SplicedLines(face, SplicedLineCount(face), seed++)) {
-                composed.push_back(Binarised(line));
-                composed.push_back(std::move(line));
-                ++splicedCount;
-            }
+            for (const LinePicture &line : SplicedLines(face, SplicedLineCount(face), seed++))
+                spliced.push_back(Binarised(line));
         }
     }
     if (job.lines.composedLines) {
@@ -269,12 +265,13 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
             composed.push_back(std::move(line));
     }
     // Side by side, so that many lines still make a page Tesseract takes.
-    const LinePage page = PlaceBeside(StackLines(lines, job.lines.rowCopies, 1u),
-                                      StackLines(composed, job.lines.composedCopies, 2u));
+    const LinePage page = PlaceBeside(PlaceBeside(StackLines(lines, job.lines.rowCopies, 1u),
+                                                  StackLines(spliced, job.lines.splicedCopies, 2u)),
+                                      StackLines(composed, job.lines.composedCopies, 3u));
     if (page.lines == 0) return false;
-    output += "Lines for the training: " + std::to_string(rowLines / 2) + " kept rows, " +
-              std::to_string(composed.size() - 2 * splicedCount) + " composed lines, " +
-              std::to_string(splicedCount) + " lines spliced from the rows' glyphs (" +
+    output += "Lines for the training: " + std::to_string(lines.size()) + " kept rows, " +
+              std::to_string(composed.size()) + " composed lines, " +
+              std::to_string(spliced.size()) + " lines spliced from the rows' glyphs (" +
               std::to_string(faceCount) + (faceCount == 1 ? " face), " : " faces), ") +
               std::to_string(page.lines) + " line pictures.\n";
     return WriteWholeFile(TmpPath("lines.box"), page.boxText) &&

@@ -187,6 +187,7 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
     std::vector<LinePicture> lines;
     if (pieces.pieces.empty()) return lines;
     std::mt19937 random(seed);
+    std::mt19937 phases(seed ^ 0x5bd1e995u);  // apart, so the lines' texts do not move with it
     std::vector<std::string> labels;
     for (const RowPiece &piece : pieces.pieces) labels.push_back(piece.label);
     CharacterDeck deck(labels);
@@ -251,7 +252,8 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
         LinePicture line;
         line.text = text;
         imaging::GreyPicture &picture = line.picture;
-        picture.width = maxX - minX + 1 + 2 * kLineMargin;
+        // One column more: a drawing set a fraction of a pixel to the right.
+        picture.width = maxX - minX + 2 + 2 * kLineMargin;
         picture.height = maxY - minY + 1 + 2 * kLineMargin;
         picture.bytes.assign(
             static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 255);
@@ -259,17 +261,23 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
             const RowPiece &p = pieces.pieces[put.piece];
             const int x0 = put.inkLeft - p.inkLeft - minX + kLineMargin;
             const int y0 = p.belowBaseline - p.inkBottom - minY + kLineMargin;
+            // The row showed a character at few fractions of a pixel; screens show it at any.
+            const double shift = std::uniform_real_distribution<double>(0, 1)(phases);
+            const auto darkness = [&](int c, int r) {
+                return c < 0 || c >= p.picture.width ? 0.0 : 255.0 - p.picture.At(c, r);
+            };
             for (int r = 0; r < p.picture.height; ++r)
-                for (int c = 0; c < p.picture.width; ++c) {
+                for (int c = 0; c <= p.picture.width; ++c) {
+                    const double ink = (1 - shift) * darkness(c, r) + shift * darkness(c - 1, r);
                     unsigned char &to = picture.bytes[static_cast<size_t>(y0 + r) *
                                                           static_cast<size_t>(picture.width) +
                                                       static_cast<size_t>(x0 + c)];
-                    to = std::min(to, p.picture.At(c, r));
+                    to = std::min(to, static_cast<unsigned char>(std::lround(255 - ink)));
                 }
         }
         // The drawings' halo counts as ink: it is one pixel.
         line.inkLeft = kLineMargin;
-        line.inkRight = kLineMargin + maxX - minX;
+        line.inkRight = kLineMargin + maxX - minX + 1;
         line.inkTop = kLineMargin;
         line.inkBottom = kLineMargin + maxY - minY;
         lines.push_back(std::move(line));

@@ -50,14 +50,16 @@ struct RowPieces {
 // every gap between two glyphs of a word. Faces from the lowest up.
 std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows);
 
-// `count` lines of the pieces, each character as often as any other (one of
-// its drawings at random), in six to sixteen words of one to seven glyphs;
-// glyphs on a common baseline, spaced by their bearings, words by a gap the
-// rows showed. Overlapping drawings keep the darker pixel.
 // How many spliced lines a library gets: enough that each drawing shows up
 // about twelve times, never fewer than 48.
 int SplicedLineCount(const RowPieces &pieces);
 
+// `count` lines of the pieces, each character as often as any other (one of
+// its drawings at random), in six to sixteen words of one to seven glyphs;
+// glyphs on a common baseline, spaced by their bearings, words by a gap the
+// rows showed. Each drawing is set a random fraction of a pixel to the
+// right, its ink shared between neighbouring columns, as a screen sets each
+// glyph at its own fraction. Overlapping drawings keep the darker pixel.
 std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed);
 
 }  // namespace qm::training

@@ -41,8 +41,12 @@ struct LineMix {
     // better than composed lines across the faces (.929 against .892 dark,
     // .888 against .886 light, 400 iterations).
     bool composedOnlyWhereNotSpliced = true;
-    int rowCopies = 8;       // random cuts of each kept row (as it looked and binarised)
-    int composedCopies = 2;  // random cuts of each composed or spliced line
+    // Random cuts of each line. A spliced line cut four times read better than
+    // twice as many spliced lines cut twice (Chinese light .978 and .982
+    // against .974 and .960, two seeds, 400 iterations).
+    int rowCopies = 16;
+    int splicedCopies = 4;
+    int composedCopies = 2;
 };
 
 inline constexpr int32_t kDefaultIterations = 100;

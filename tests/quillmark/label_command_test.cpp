@@ -137,6 +137,12 @@ TEST_F(LabelCommand, KeepsEachGlyphsPlaceAndEachRowDarkOnLightBesideTheLibrary) 
         double darkest = 0, lightest = 0;
         cv::minMaxLoc(picture, &darkest, &lightest);
         EXPECT_LT(darkest, 100) << row;
+        // Grey as the screen was, though the view was binarised: the training
+        // sets these glyphs at other fractions of a pixel.
+        std::set<int> values;
+        for (int y = 0; y < picture.rows; ++y)
+            for (int x = 0; x < picture.cols; ++x) values.insert(picture.at<unsigned char>(y, x));
+        EXPECT_GT(values.size(), 8u) << row;
         // Twelve rows of background above and below the ink: all light.
         for (const int y : {0, 11, picture.rows - 12, picture.rows - 1}) {
             cv::minMaxLoc(picture.row(y), &darkest, &lightest);

@@ -81,21 +81,24 @@ void ExpectSameBoxes(const LinePage &from, const LinePage &moved, size_t first =
 
 }  // namespace
 
-TEST(RowLines, EachRowAsItLookedAndBinarised) {
+TEST(RowLines, EachRowBinarised) {
     const std::vector<LinePicture> lines = RowLines({Row("ab c"), Row("")});
-    ASSERT_EQ(lines.size(), 2u);  // a row without text is no line
-    EXPECT_EQ(lines[0].picture.bytes, Row("ab c").picture.bytes);
-    for (const LinePicture &line : lines) {
-        EXPECT_EQ(line.text, "ab c");
-        EXPECT_EQ(line.inkLeft, kLineMargin);
-        EXPECT_EQ(line.inkBottom, kLineMargin + 1);
-    }
-    EXPECT_EQ(lines[1].picture.At(kLineMargin, kLineMargin), 0);
-    EXPECT_EQ(lines[1].picture.At(0, 0), 255);
+    ASSERT_EQ(lines.size(), 1u);  // a row without text is no line
+    const LinePicture &line = lines[0];
+    EXPECT_EQ(line.text, "ab c");
+    EXPECT_EQ(line.inkLeft, kLineMargin);
+    EXPECT_EQ(line.inkBottom, kLineMargin + 1);
+    EXPECT_EQ(line.picture.At(kLineMargin, kLineMargin), 0);
+    EXPECT_EQ(line.picture.At(0, 0), 255);
 }
 
 TEST(StackLines, CutsEveryCopyAroundItsInkAndBoxesItWithItsText) {
-    const std::vector<LinePicture> lines = RowLines({Row("ab c")});
+    // The row grey (as a spliced line is) and binarised.
+    const std::vector<LinePicture> binarised = RowLines({Row("ab c")});
+    ASSERT_EQ(binarised.size(), 1u);
+    LinePicture grey = binarised[0];
+    grey.picture = Row("ab c").picture;
+    const std::vector<LinePicture> lines = {grey, binarised[0]};
     const LinePage page = StackLines(lines, 8, 7u);
     EXPECT_EQ(page.lines, 16);
     const std::vector<Box> boxes = Boxes(page.boxText);
@@ -116,7 +119,7 @@ TEST(StackLines, CutsEveryCopyAroundItsInkAndBoxesItWithItsText) {
         EXPECT_LE(word.top, page.picture.height);
         // Around the box, the line's own background: Tesseract takes some of it along.
         const int top = page.picture.height - word.top;
-        // (first the 8 copies as it looked, then the 8 binarised ones)
+        // (first the 8 grey copies, then the 8 binarised ones)
         EXPECT_EQ(page.picture.At(word.left - 4, top - 4), i < 16 ? 200 : 255);
     }
 }
@@ -127,7 +130,7 @@ TEST(StackLines, ManyLinesGoOnInColumnsBesideEachOther) {
     const std::vector<LinePicture> lines = RowLines({Row("ab c"), Row("de"), Row("f")});
     const LinePage one = StackLines(lines, 8, 7u, 1 << 30);
     const LinePage columns = StackLines(lines, 8, 7u, 100);
-    EXPECT_EQ(columns.lines, 48);
+    EXPECT_EQ(columns.lines, 24);
     EXPECT_LE(columns.picture.height, 100);
     EXPECT_GT(one.picture.height, 100);
     EXPECT_GT(columns.picture.width, one.picture.width);
@@ -142,7 +145,7 @@ TEST(PlaceBeside, KeepsWhatEachBoxEnclosed) {
         const LinePage &left = tallFirst ? tall : low;
         const LinePage &right = tallFirst ? low : tall;
         const LinePage both = PlaceBeside(left, right);
-        EXPECT_EQ(both.lines, 18);
+        EXPECT_EQ(both.lines, 9);
         EXPECT_EQ(both.picture.height, tall.picture.height);
         EXPECT_EQ(both.picture.width, tall.picture.width + low.picture.width);
         ExpectSameBoxes(left, both);

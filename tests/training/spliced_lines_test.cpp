@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 using namespace qm;
 using namespace qm::training;
@@ -22,8 +23,8 @@ const std::map<char, Shape> kFace = {
 // The face's spacing: the dot sits close after "a" and far before "g", as a
 // segment display's decimal point does.
 int GapAfter(char left, char right) {
-    if (left == 'a' && right == '.') return 1;
-    if (left == '.' && right == 'g') return 5;
+    if (left == 'a' && right == '.') return 2;
+    if (left == '.' && right == 'g') return 6;
     return 3;
 }
 constexpr int kWordGap = 12;
@@ -96,8 +97,8 @@ TEST(CutKeptRows, EveryGlyphWithItsPlaceAndTheRowsSpacing) {
     const auto gap = [&](const std::string &left, const std::string &right) {
         return pieces.bearings.at(left).right + pieces.bearings.at(right).left;
     };
-    EXPECT_NEAR(gap("a", "."), 1.0, 0.75);
-    EXPECT_NEAR(gap(".", "g"), 5.0, 0.75);
+    EXPECT_NEAR(gap("a", "."), 2.0, 0.75);
+    EXPECT_NEAR(gap(".", "g"), 6.0, 0.75);
     EXPECT_EQ(pieces.wordGaps, std::vector<int>(3, kWordGap));
 }
 
@@ -133,21 +134,22 @@ TEST(SplicedLines, GlyphsOnOneBaselineSpacedAsTheRowsWere) {
         for (const char c : glyphs) tails += c == 'g';
         EXPECT_EQ(Runs(line.picture, baseline + 2).size(), tails) << line.text;
         EXPECT_TRUE(Runs(line.picture, baseline + 3).empty()) << line.text;
-        // The dot close after "a", far before "g"; words apart by a gap the rows showed.
+        // The dot close after "a", far before "g"; words apart by a gap the rows
+        // showed. A drawing set a fraction of a pixel over may move an edge by one.
         size_t k = 0;
         for (size_t i = 0; i + 1 < line.text.size(); ++i) {
             const char left = line.text[i];
             const char right = line.text[i + 1];
             if (left == ' ') continue;
             if (right == ' ') {
-                EXPECT_EQ(runs[k + 1].first - runs[k].second - 1, kWordGap) << line.text;
+                EXPECT_NEAR(runs[k + 1].first - runs[k].second - 1, kWordGap, 1) << line.text;
             } else {
                 const int gap = runs[k + 1].first - runs[k].second - 1;
                 if (left == 'a' && right == '.') {
-                    EXPECT_LE(gap, 2) << line.text;
+                    EXPECT_LE(gap, 3) << line.text;
                 }
                 if (left == '.' && right == 'g') {
-                    EXPECT_GE(gap, 4) << line.text;
+                    EXPECT_GE(gap, 5) << line.text;
                 }
             }
             ++k;
@@ -174,4 +176,38 @@ TEST(CutKeptRows, RowsOfAnotherSizeAreAnotherFace) {
             EXPECT_EQ(piece.inkRight - piece.inkLeft + 1, kFace.at(piece.label[0]).width * scale);
         EXPECT_EQ(faces[f].wordGaps, std::vector<int>(f == 0 ? 0 : 2, kWordGap));
     }
+}
+
+// A screen sets each glyph at its own fraction of a pixel; spliced lines do
+// too, without losing or adding ink.
+TEST(SplicedLines, EachDrawingAtItsOwnFractionOfAPixel) {
+    const std::vector<RowPieces> faces = CutKeptRows({FaceRow("a.g a.g")});
+    ASSERT_EQ(faces.size(), 1u);
+    const auto darkness = [](const imaging::GreyPicture &p) {
+        int sum = 0;
+        for (const unsigned char v : p.bytes) sum += 255 - v;
+        return sum;
+    };
+    std::map<std::string, int> inkOf;
+    for (const RowPiece &piece : faces[0].pieces) inkOf[piece.label] = darkness(piece.picture);
+    std::set<int> firstColumns;
+    for (const LinePicture &line : SplicedLines(faces[0], 30, 5u)) {
+        int expected = 0;
+        for (const char c : line.text)
+            if (c != ' ') expected += inkOf.at(std::string(1, c));
+        // Each pixel rounded once, a drawing spread over one column more.
+        EXPECT_NEAR(darkness(line.picture), expected, expected / 50) << line.text;
+        // The first glyph's first column, all ink on the screen, holds what
+        // its fraction leaves there.
+        int first = line.picture.width;
+        for (int x = 0; x < line.picture.width && first == line.picture.width; ++x)
+            for (int y = 0; y < line.picture.height; ++y)
+                if (line.picture.At(x, y) < 255) first = x;
+        ASSERT_LT(first, line.picture.width) << line.text;
+        int darkest = 255;
+        for (int y = 0; y < line.picture.height; ++y)
+            darkest = std::min<int>(darkest, line.picture.At(first, y));
+        firstColumns.insert(darkest);
+    }
+    EXPECT_GE(firstColumns.size(), 10u);
 }
