@@ -122,6 +122,14 @@ double SpaceLimit(const PageModel &model, const RowState &row) {
     return std::max(2.0, 0.25 * row.height);
 }
 
+double LetterGap(const PageModel &model, const RowState &row) {
+    if (model.HasGaps()) return model.letterGap;
+    std::vector<double> gaps;
+    for (size_t i = 1; i + 1 < row.candidates.size(); ++i)
+        if (!row.candidates[i].throughInk) gaps.push_back(row.candidates[i].gap);
+    return Median(gaps);
+}
+
 PageModel Learn(const std::vector<RowState> &states, const std::vector<RowText> &rows) {
     PageModel model;
     std::vector<double> byClass[3];

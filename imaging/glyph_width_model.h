@@ -47,6 +47,10 @@ WidthGuess GuessWidth(const PageModel &model, const RowState &row, const RowText
 // The gap from which on a gap between glyphs counts as a word space.
 double SpaceLimit(const PageModel &model, const RowState &row);
 
+// How wide the gap between two letters of a word is: what the page showed, or
+// before that the row's usual gap between ink stretches.
+double LetterGap(const PageModel &model, const RowState &row);
+
 // Learns the model from the rows cut so far.
 PageModel Learn(const std::vector<RowState> &states, const std::vector<RowText> &rows);
 

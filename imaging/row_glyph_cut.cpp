@@ -15,7 +15,9 @@ using guided::ClassOf;
 using guided::ColumnsOf;
 using guided::GuessWidth;
 using guided::kNarrow;
+using guided::kWide;
 using guided::Learn;
+using guided::LetterGap;
 using guided::Median;
 using guided::PageModel;
 using guided::ProfileRow;
@@ -32,16 +34,27 @@ double Square(double v) {
     return v * v;
 }
 
+// How wide the gaps around a glyph are: a space from `limit` on, between the
+// letters of a word about `letter`.
+struct Gaps {
+    double limit = 0;
+    double letter = 0;
+};
+
 // The cost of ending a glyph at a place: a cut through ink costs by the ink it
 // meets, and never falls on a word space; a gap should be wide before a word
-// and narrow inside one.
-double BoundaryCost(const Candidate &c, bool space, double limit) {
+// and narrow inside one, yet not much narrower than the face sets its letters
+// (a segment glyph or a character of two parts has thin gaps of its own).
+double BoundaryCost(const Candidate &c, bool space, const Gaps &gaps) {
     if (c.throughInk) return c.inkCost + (space ? 25.0 : 0.0);
+    const double limit = gaps.limit;
     const double unit = std::max(1.0, 0.5 * limit);
     const double g = c.gap;
     double cost = 0.3 / std::max(1.0, g);  // wider gaps first
     if (space && g < limit) cost += std::min(9.0, Square((limit - g) / unit));
     if (!space && g > limit) cost += std::min(4.0, Square((g - limit) / unit));
+    if (!space && gaps.letter >= 3 && g <= gaps.letter - 2)
+        cost += std::min(2.0, Square((gaps.letter - g) / (0.5 * gaps.letter)));
     return cost;
 }
 
@@ -67,7 +80,7 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
         cell += g.spacesBefore;
         cells.push_back(cell++);
     }
-    const double limit = SpaceLimit(model, row);
+    const Gaps gaps{SpaceLimit(model, row), LetterGap(model, row)};
     const double glyphInk = model.glyphInk > 0
                                 ? model.glyphInk
                                 : static_cast<double>(row.ink) / static_cast<double>(count);
@@ -84,7 +97,7 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
         inkBefore[static_cast<size_t>(i)] = row.LastInk(c.leftEnd);
         if (i + 1 < places)
             for (int space = 0; space < 2; ++space)
-                endCost[space][static_cast<size_t>(i)] = BoundaryCost(c, space == 1, limit);
+                endCost[space][static_cast<size_t>(i)] = BoundaryCost(c, space == 1, gaps);
     }
 
     const size_t stride = static_cast<size_t>(places);
@@ -119,8 +132,8 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
                 joined.gap =
                     row.candidates[static_cast<size_t>(i) + 1].rightStart - before.leftEnd - 1;
                 if (!before.throughInk)
-                    dropped += BoundaryCost(joined, space, limit) -
-                               BoundaryCost(row.candidates[static_cast<size_t>(i)], space, limit);
+                    dropped += BoundaryCost(joined, space, gaps) -
+                               BoundaryCost(row.candidates[static_cast<size_t>(i)], space, gaps);
             }
             if (dropped < cost[at(k, i + 1)]) {
                 cost[at(k, i + 1)] = dropped;
@@ -203,7 +216,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
     std::vector<double> means;
     for (const WidthGuess &g : guesses) means.push_back(g.mean);
     const WidthGuess anyGlyph{Median(means), std::max(1.5, 0.35 * Median(means))};
-    const double limit = SpaceLimit(model, row);
+    const Gaps gaps{SpaceLimit(model, row), LetterGap(model, row)};
     const double glyphInk = model.glyphInk > 0
                                 ? model.glyphInk
                                 : static_cast<double>(row.ink) / static_cast<double>(count);
@@ -231,7 +244,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
         const double w = last - first + 1;
         if (w > std::max(3.0 * g.mean, 1.5 * row.height) + 2) return -1.0;  // wider ones too
         double c = std::min(16.0, Square((w - g.mean) / g.spread));
-        if (i + 1 < places) c += BoundaryCost(end, spaceAfter, limit);
+        if (i + 1 < places) c += BoundaryCost(end, spaceAfter, gaps);
         return c;
     };
     cost[at(0, 0, 0)] = 0;
@@ -401,6 +414,51 @@ std::string Misfit(const RowState &row, const RowText &text, const PageModel &mo
     return {};
 }
 
+// Two glyphs run together and another in two pieces also give as many ink
+// stretches as characters. The characters of a wide face are about equally
+// wide, so a row whose stretch for one of them is far from the rest is no
+// first guess.
+void ForgetUnlikelyStretches(std::vector<RowState> &states, const std::vector<RowText> &rows) {
+    std::vector<double> wide;
+    for (size_t r = 0; r < states.size(); ++r) {
+        if (!states[r].cut) continue;
+        for (size_t k = 0; k < rows[r].glyphs.size(); ++k) {
+            if (ClassOf(rows[r].glyphs[k].codePoint) != kWide) continue;
+            const GlyphColumns g = ColumnsOf(states[r], static_cast<int>(k));
+            wide.push_back(g.right - g.left + 1);
+        }
+    }
+    if (wide.size() < 4) return;
+    const double usual = Median(wide);
+    for (size_t r = 0; r < states.size(); ++r) {
+        if (!states[r].cut) continue;
+        for (size_t k = 0; k < rows[r].glyphs.size() && states[r].cut; ++k) {
+            if (ClassOf(rows[r].glyphs[k].codePoint) != kWide) continue;
+            const GlyphColumns g = ColumnsOf(states[r], static_cast<int>(k));
+            const double w = g.right - g.left + 1;
+            if (w > 1.4 * usual + 1 || w < 0.5 * usual - 1) states[r].cut = false;
+        }
+    }
+}
+
+// The page's widths less what only the row being judged shows: a character
+// no other row shows twice is guessed from the face as the others show it.
+PageModel OnlyWhatOthersShow(const PageModel &page, const PageModel &others) {
+    if (others.widths.empty()) return page;
+    PageModel judged = page;
+    for (const auto &entry : page.widths) {
+        const auto seen = others.widths.find(entry.first);
+        if (seen != others.widths.end() && seen->second.size() >= 2) continue;
+        judged.widths.erase(entry.first);
+        judged.medianWidth.erase(entry.first);
+    }
+    judged.scale = others.scale;
+    judged.offset = others.offset;
+    judged.spread = others.spread;
+    for (int c = 0; c < 3; ++c) judged.classWidth[c] = others.classWidth[c];
+    return judged;
+}
+
 }  // namespace
 
 std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector<RowBand> &bands,
@@ -411,6 +469,7 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
 
     // Rows whose ink stretches are their glyphs teach the first widths.
     for (size_t r = 0; r < states.size(); ++r) TakeStretchesAsGlyphs(states[r], rows[r]);
+    ForgetUnlikelyStretches(states, rows);
     // Then the other rows are cut on what those show, and every row again on
     // what all show.
     PageModel model = Learn(states, rows);
@@ -427,6 +486,14 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
 
     std::vector<RowGlyphCut> cuts(states.size());
     for (size_t r = 0; r < states.size(); ++r) {
+        // A row is judged by what the other rows show: cut wrongly, it would
+        // teach the very widths that let it pass.
+        PageModel others = model;
+        if (states[r].cut && states.size() > 1) {
+            states[r].cut = false;
+            others = OnlyWhatOthersShow(model, Learn(states, rows));
+            states[r].cut = true;
+        }
         const RowState &row = states[r];
         const RowText &text = rows[r];
         RowGlyphCut &cut = cuts[r];
@@ -451,7 +518,7 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
             int inkCuts = 0;
             for (size_t k = 0; k + 1 < text.glyphs.size(); ++k)
                 inkCuts += row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
-            const EditGain edit = GainOfOneEdit(row, text, model);
+            const EditGain edit = GainOfOneEdit(row, text, others);
             if (edit.gain > kEditMargin + kEditMarginPerInkCut * inkCuts)
                 misfit = edit.change > 0 ? "the picture shows a glyph more than the text"
                                          : "the text has a character more than the picture shows";

@@ -62,7 +62,8 @@ void LoadScreen(PictureModel &view, const std::string &name) {
 }
 
 TEST(RenderedScreens, EachGlyphBoxHoldsItsCharacterAndNoOther) {
-    const char *const screens[] = {"dseg14_hud", "unifont_terminal", "zenhei_ui", "serif_touching"};
+    const char *const screens[] = {"dseg14_hud",     "unifont_terminal", "zenhei_ui",
+                                   "serif_touching", "dseg14m_hud",      "notosans_ui"};
     for (const char *name : screens) {
         SCOPED_TRACE(name);
         PictureModel view;
@@ -80,9 +81,10 @@ TEST(RenderedScreens, EachGlyphBoxHoldsItsCharacterAndNoOther) {
                 SCOPED_TRACE("glyph " + std::to_string(next) + " \"" + t.character + "\"");
                 EXPECT_EQ(glyph.label, t.character);
                 EXPECT_EQ(row.index, t.row);
-                // Ink may stray a pixel or two past the advance box; a glyph
-                // of no advance (the segment face's ".") draws beside its place.
-                const double slack = t.right - t.left < 4 ? 6 : 2;
+                // Ink may stray a pixel or two past the advance box, and a
+                // segment's soft edge may join the next glyph's; a glyph of no
+                // advance (the segment face's ".") draws beside its place.
+                const double slack = t.right - t.left < 4 ? 6 : 3;
                 const GlyphExtent e = glyph.box.Extent();
                 EXPECT_GE(e.left, std::floor(t.left) - slack);
                 EXPECT_LE(e.right, std::ceil(t.right) - 1 + slack);
