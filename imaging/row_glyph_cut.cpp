@@ -58,6 +58,18 @@ double BoundaryCost(const Candidate &c, bool space, const Gaps &gaps) {
     return cost;
 }
 
+// The cost of a glyph that holds an empty gap as wide as those between letters:
+// the pieces of a segment glyph stand closer. The parts of a wide character
+// may stand as far apart as two characters.
+double GapInsideCost(int inside, bool cutThroughInk, const Gaps &gaps, bool wide) {
+    if (wide) return 0;
+    // A glyph that spans a gap and is then cut out of ink has taken a piece of
+    // the glyph after the gap.
+    const double piece = cutThroughInk && inside >= 2 ? 4.0 : 0.0;
+    if (gaps.letter < 3 || inside < gaps.letter - 1) return piece;
+    return piece + std::min(6.0, 3.0 + Square((inside - gaps.letter + 1) / (0.5 * gaps.letter)));
+}
+
 constexpr double kNone = std::numeric_limits<double>::infinity();
 // How much better a text with one character more or less must fit before the
 // row is refused, and how much more for each cut through ink: rows of right
@@ -154,16 +166,24 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
         const std::vector<double> &ending = endCost[spaceAfter ? 1 : 0];
         const double inverseSpread = 1.0 / guess.spread;
         const double expected = row.pitchStart + row.pitch * cells[static_cast<size_t>(k)];
+        const bool wide = ClassOf(text.glyphs[static_cast<size_t>(k)].codePoint) == kWide;
         for (int j = first; j + 1 < places && j <= last; ++j) {
             const double here = cost[at(k, j)];
             if (here > best + kBeam) continue;
             const int inkFrom = inkAfter[static_cast<size_t>(j)];
+            int inside = 0;  // the widest empty gap inside the glyph
             for (int i = j + 1; i < places; ++i) {
+                if (i > j + 1) {
+                    const Candidate &passed = row.candidates[static_cast<size_t>(i) - 1];
+                    if (!passed.throughInk) inside = std::max(inside, passed.gap);
+                }
                 const int inkTo = inkBefore[static_cast<size_t>(i)];
                 if (inkTo < inkFrom) continue;
                 const double w = inkTo - inkFrom + 1;
                 if (w > widest) break;
-                double c = std::min(16.0, Square((w - guess.mean) * inverseSpread));
+                double c = std::min(16.0, Square((w - guess.mean) * inverseSpread)) +
+                           GapInsideCost(inside, row.candidates[static_cast<size_t>(i)].throughInk,
+                                         gaps, wide);
                 if (row.monospaced) {
                     const double centre = (inkFrom + inkTo) / 2.0;
                     c += std::min(9.0, Square((centre - expected) / (0.18 * row.pitch)));
@@ -235,7 +255,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
         }
     };
     // One glyph from place j to place i at width guess g, with the boundary after it.
-    const auto glyphCost = [&](int j, int i, const WidthGuess &g, bool spaceAfter) {
+    const auto glyphCost = [&](int j, int i, const WidthGuess &g, bool spaceAfter, bool wide) {
         const int first = row.FirstInk(row.candidates[static_cast<size_t>(j)].rightStart);
         const Candidate &end = row.candidates[static_cast<size_t>(i)];
         if (end.leftEnd < row.candidates[static_cast<size_t>(j)].rightStart) return kNone;
@@ -243,7 +263,12 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
         if (last < first) return kNone;
         const double w = last - first + 1;
         if (w > std::max(3.0 * g.mean, 1.5 * row.height) + 2) return -1.0;  // wider ones too
-        double c = std::min(16.0, Square((w - g.mean) / g.spread));
+        int inside = 0;
+        for (int m = j + 1; m < i; ++m)
+            if (!row.candidates[static_cast<size_t>(m)].throughInk)
+                inside = std::max(inside, row.candidates[static_cast<size_t>(m)].gap);
+        double c = std::min(16.0, Square((w - g.mean) / g.spread)) +
+                   GapInsideCost(inside, end.throughInk, gaps, wide);
         if (i + 1 < places) c += BoundaryCost(end, spaceAfter, gaps);
         return c;
     };
@@ -258,7 +283,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
                 // A glyph the text lacks, ahead of character k.
                 if (e == 0)
                     for (int next = i + 1; next < places; ++next) {
-                        const double c = glyphCost(i, next, anyGlyph, false);
+                        const double c = glyphCost(i, next, anyGlyph, false, false);
                         if (c < 0) break;
                         if (c != kNone) relax(1, k, next, here + c + kSkip, +1);
                     }
@@ -283,7 +308,9 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
                 // Character k shows no glyph.
                 if (e == 0) relax(1, k + 1, j, here + kSkip, -1);
                 for (int i = j + 1; i < places; ++i) {
-                    const double c = glyphCost(j, i, guesses[static_cast<size_t>(k)], spaceAfter);
+                    const double c =
+                        glyphCost(j, i, guesses[static_cast<size_t>(k)], spaceAfter,
+                                  ClassOf(text.glyphs[static_cast<size_t>(k)].codePoint) == kWide);
                     if (c < 0) break;
                     if (c != kNone) relax(e, k + 1, i, here + c, change);
                 }
