@@ -469,13 +469,13 @@ void ForgetUnlikelyStretches(std::vector<RowState> &states, const std::vector<Ro
 }
 
 // The page's widths less what only the row being judged shows: a character
-// no other row shows twice is guessed from the face as the others show it.
+// no other row shows is guessed from the face as the others show it.
 PageModel OnlyWhatOthersShow(const PageModel &page, const PageModel &others) {
     if (others.widths.empty()) return page;
     PageModel judged = page;
     for (const auto &entry : page.widths) {
         const auto seen = others.widths.find(entry.first);
-        if (seen != others.widths.end() && seen->second.size() >= 2) continue;
+        if (seen != others.widths.end()) continue;
         judged.widths.erase(entry.first);
         judged.medianWidth.erase(entry.first);
     }
