@@ -70,6 +70,13 @@ double GapInsideCost(int inside, bool cutThroughInk, const Gaps &gaps, bool wide
     return piece + std::min(6.0, 3.0 + Square((inside - gaps.letter + 1) / (0.5 * gaps.letter)));
 }
 
+// The widest empty gap between places j and i, from the one up to place i - 1.
+int WidenedBy(const RowState &row, int j, int i, int inside) {
+    if (i <= j + 1) return 0;
+    const Candidate &passed = row.candidates[static_cast<size_t>(i) - 1];
+    return passed.throughInk ? inside : std::max(inside, passed.gap);
+}
+
 constexpr double kNone = std::numeric_limits<double>::infinity();
 // How much better a text with one character more or less must fit before the
 // row is refused, and how much more for each cut through ink: rows of right
@@ -173,10 +180,7 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
             const int inkFrom = inkAfter[static_cast<size_t>(j)];
             int inside = 0;  // the widest empty gap inside the glyph
             for (int i = j + 1; i < places; ++i) {
-                if (i > j + 1) {
-                    const Candidate &passed = row.candidates[static_cast<size_t>(i) - 1];
-                    if (!passed.throughInk) inside = std::max(inside, passed.gap);
-                }
+                inside = WidenedBy(row, j, i, inside);
                 const int inkTo = inkBefore[static_cast<size_t>(i)];
                 if (inkTo < inkFrom) continue;
                 const double w = inkTo - inkFrom + 1;
@@ -255,7 +259,9 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
         }
     };
     // One glyph from place j to place i at width guess g, with the boundary after it.
-    const auto glyphCost = [&](int j, int i, const WidthGuess &g, bool spaceAfter, bool wide) {
+    // `inside`: the widest empty gap between places j and i.
+    const auto glyphCost = [&](int j, int i, const WidthGuess &g, bool spaceAfter, bool wide,
+                               int inside) {
         const int first = row.FirstInk(row.candidates[static_cast<size_t>(j)].rightStart);
         const Candidate &end = row.candidates[static_cast<size_t>(i)];
         if (end.leftEnd < row.candidates[static_cast<size_t>(j)].rightStart) return kNone;
@@ -263,10 +269,6 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
         if (last < first) return kNone;
         const double w = last - first + 1;
         if (w > std::max(3.0 * g.mean, 1.5 * row.height) + 2) return -1.0;  // wider ones too
-        int inside = 0;
-        for (int m = j + 1; m < i; ++m)
-            if (!row.candidates[static_cast<size_t>(m)].throughInk)
-                inside = std::max(inside, row.candidates[static_cast<size_t>(m)].gap);
         double c = std::min(16.0, Square((w - g.mean) / g.spread)) +
                    GapInsideCost(inside, end.throughInk, gaps, wide);
         if (i + 1 < places) c += BoundaryCost(end, spaceAfter, gaps);
@@ -282,8 +284,9 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
                 if (here == kNone) continue;
                 // A glyph the text lacks, ahead of character k.
                 if (e == 0)
-                    for (int next = i + 1; next < places; ++next) {
-                        const double c = glyphCost(i, next, anyGlyph, false, false);
+                    for (int next = i + 1, inside = 0; next < places; ++next) {
+                        inside = WidenedBy(row, i, next, inside);
+                        const double c = glyphCost(i, next, anyGlyph, false, false, inside);
                         if (c < 0) break;
                         if (c != kNone) relax(1, k, next, here + c + kSkip, +1);
                     }
@@ -300,6 +303,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
             }
         }
         if (k == count) break;
+        const bool wide = ClassOf(text.glyphs[static_cast<size_t>(k)].codePoint) == kWide;
         for (int e = 0; e < 2; ++e)
             for (int j = 0; j < places; ++j) {
                 const double here = cost[at(e, k, j)];
@@ -307,10 +311,10 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
                 const int change = e == 1 ? kind[at(0, k, j)] : -1;
                 // Character k shows no glyph.
                 if (e == 0) relax(1, k + 1, j, here + kSkip, -1);
-                for (int i = j + 1; i < places; ++i) {
+                for (int i = j + 1, inside = 0; i < places; ++i) {
+                    inside = WidenedBy(row, j, i, inside);
                     const double c =
-                        glyphCost(j, i, guesses[static_cast<size_t>(k)], spaceAfter,
-                                  ClassOf(text.glyphs[static_cast<size_t>(k)].codePoint) == kWide);
+                        glyphCost(j, i, guesses[static_cast<size_t>(k)], spaceAfter, wide, inside);
                     if (c < 0) break;
                     if (c != kNone) relax(e, k + 1, i, here + c, change);
                 }
@@ -468,21 +472,19 @@ void ForgetUnlikelyStretches(std::vector<RowState> &states, const std::vector<Ro
     }
 }
 
-// The page's widths less what only the row being judged shows: a character
-// no other row shows is guessed from the face as the others show it.
-PageModel OnlyWhatOthersShow(const PageModel &page, const PageModel &others) {
-    if (others.widths.empty()) return page;
+// The page's widths less the characters only the row being judged shows: a
+// row cut wrongly would teach the very widths that let it pass, so those are
+// guessed from the face instead.
+PageModel OnlyWhatOthersShow(const PageModel &page, const RowText &text) {
+    std::unordered_map<char32_t, size_t> here;
+    for (const RowGlyph &g : text.glyphs) ++here[g.codePoint];
     PageModel judged = page;
-    for (const auto &entry : page.widths) {
-        const auto seen = others.widths.find(entry.first);
-        if (seen != others.widths.end()) continue;
+    for (const auto &entry : here) {
+        const auto all = page.widths.find(entry.first);
+        if (all != page.widths.end() && all->second.size() > entry.second) continue;
         judged.widths.erase(entry.first);
         judged.medianWidth.erase(entry.first);
     }
-    judged.scale = others.scale;
-    judged.offset = others.offset;
-    judged.spread = others.spread;
-    for (int c = 0; c < 3; ++c) judged.classWidth[c] = others.classWidth[c];
     return judged;
 }
 
@@ -513,14 +515,6 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
 
     std::vector<RowGlyphCut> cuts(states.size());
     for (size_t r = 0; r < states.size(); ++r) {
-        // A row is judged by what the other rows show: cut wrongly, it would
-        // teach the very widths that let it pass.
-        PageModel others = model;
-        if (states[r].cut && states.size() > 1) {
-            states[r].cut = false;
-            others = OnlyWhatOthersShow(model, Learn(states, rows));
-            states[r].cut = true;
-        }
         const RowState &row = states[r];
         const RowText &text = rows[r];
         RowGlyphCut &cut = cuts[r];
@@ -545,7 +539,7 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
             int inkCuts = 0;
             for (size_t k = 0; k + 1 < text.glyphs.size(); ++k)
                 inkCuts += row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
-            const EditGain edit = GainOfOneEdit(row, text, others);
+            const EditGain edit = GainOfOneEdit(row, text, OnlyWhatOthersShow(model, text));
             if (edit.gain > kEditMargin + kEditMarginPerInkCut * inkCuts)
                 misfit = edit.change > 0 ? "the picture shows a glyph more than the text"
                                          : "the text has a character more than the picture shows";
