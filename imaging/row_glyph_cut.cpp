@@ -43,8 +43,7 @@ struct Gaps {
 
 // The cost of ending a glyph at a place: a cut through ink costs by the ink it
 // meets, and never falls on a word space; a gap should be wide before a word
-// and narrow inside one, yet not much narrower than the face sets its letters
-// (a segment glyph or a character of two parts has thin gaps of its own).
+// and narrow inside one.
 double BoundaryCost(const Candidate &c, bool space, const Gaps &gaps) {
     if (c.throughInk) return c.inkCost + (space ? 25.0 : 0.0);
     const double limit = gaps.limit;
@@ -53,8 +52,6 @@ double BoundaryCost(const Candidate &c, bool space, const Gaps &gaps) {
     double cost = 0.3 / std::max(1.0, g);  // wider gaps first
     if (space && g < limit) cost += std::min(9.0, Square((limit - g) / unit));
     if (!space && g > limit) cost += std::min(4.0, Square((g - limit) / unit));
-    if (!space && gaps.letter >= 3 && g <= gaps.letter - 2)
-        cost += std::min(2.0, Square((gaps.letter - g) / (0.5 * gaps.letter)));
     return cost;
 }
 
