@@ -34,19 +34,11 @@ double Square(double v) {
     return v * v;
 }
 
-// How wide the gaps around a glyph are: a space from `limit` on, between the
-// letters of a word about `letter`.
-struct Gaps {
-    double limit = 0;
-    double letter = 0;
-};
-
 // The cost of ending a glyph at a place: a cut through ink costs by the ink it
 // meets, and never falls on a word space; a gap should be wide before a word
 // and narrow inside one.
-double BoundaryCost(const Candidate &c, bool space, const Gaps &gaps) {
+double BoundaryCost(const Candidate &c, bool space, double limit) {
     if (c.throughInk) return c.inkCost + (space ? 25.0 : 0.0);
-    const double limit = gaps.limit;
     const double unit = std::max(1.0, 0.5 * limit);
     const double g = c.gap;
     double cost = 0.3 / std::max(1.0, g);  // wider gaps first
@@ -55,16 +47,16 @@ double BoundaryCost(const Candidate &c, bool space, const Gaps &gaps) {
     return cost;
 }
 
-// The cost of a glyph that holds an empty gap as wide as those between letters:
-// the pieces of a segment glyph stand closer. The parts of a wide character
-// may stand as far apart as two characters.
-double GapInsideCost(int inside, bool cutThroughInk, const Gaps &gaps, bool wide) {
+// The cost of a glyph that holds an empty gap as wide as those between letters
+// (`letter`): the pieces of a segment glyph stand closer. The parts of a wide
+// character may stand as far apart as two characters.
+double GapInsideCost(int inside, bool cutThroughInk, double letter, bool wide) {
     if (wide) return 0;
     // A glyph that spans a gap and is then cut out of ink has taken a piece of
     // the glyph after the gap.
     const double piece = cutThroughInk && inside >= 2 ? 4.0 : 0.0;
-    if (gaps.letter < 3 || inside < gaps.letter - 1) return piece;
-    return piece + std::min(6.0, 3.0 + Square((inside - gaps.letter + 1) / (0.5 * gaps.letter)));
+    if (letter < 3 || inside < letter - 1) return piece;
+    return piece + std::min(6.0, 3.0 + Square((inside - letter + 1) / (0.5 * letter)));
 }
 
 // The widest empty gap between places j and i, from the one up to place i - 1.
@@ -96,7 +88,8 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
         cell += g.spacesBefore;
         cells.push_back(cell++);
     }
-    const Gaps gaps{SpaceLimit(model, row), LetterGap(model, row)};
+    const double limit = SpaceLimit(model, row);
+    const double letter = LetterGap(model, row);
     const double glyphInk = model.glyphInk > 0
                                 ? model.glyphInk
                                 : static_cast<double>(row.ink) / static_cast<double>(count);
@@ -113,7 +106,7 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
         inkBefore[static_cast<size_t>(i)] = row.LastInk(c.leftEnd);
         if (i + 1 < places)
             for (int space = 0; space < 2; ++space)
-                endCost[space][static_cast<size_t>(i)] = BoundaryCost(c, space == 1, gaps);
+                endCost[space][static_cast<size_t>(i)] = BoundaryCost(c, space == 1, limit);
     }
 
     const size_t stride = static_cast<size_t>(places);
@@ -148,8 +141,8 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
                 joined.gap =
                     row.candidates[static_cast<size_t>(i) + 1].rightStart - before.leftEnd - 1;
                 if (!before.throughInk)
-                    dropped += BoundaryCost(joined, space, gaps) -
-                               BoundaryCost(row.candidates[static_cast<size_t>(i)], space, gaps);
+                    dropped += BoundaryCost(joined, space, limit) -
+                               BoundaryCost(row.candidates[static_cast<size_t>(i)], space, limit);
             }
             if (dropped < cost[at(k, i + 1)]) {
                 cost[at(k, i + 1)] = dropped;
@@ -184,7 +177,7 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
                 if (w > widest) break;
                 double c = std::min(16.0, Square((w - guess.mean) * inverseSpread)) +
                            GapInsideCost(inside, row.candidates[static_cast<size_t>(i)].throughInk,
-                                         gaps, wide);
+                                         letter, wide);
                 if (row.monospaced) {
                     const double centre = (inkFrom + inkTo) / 2.0;
                     c += std::min(9.0, Square((centre - expected) / (0.18 * row.pitch)));
@@ -237,7 +230,8 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
     std::vector<double> means;
     for (const WidthGuess &g : guesses) means.push_back(g.mean);
     const WidthGuess anyGlyph{Median(means), std::max(1.5, 0.35 * Median(means))};
-    const Gaps gaps{SpaceLimit(model, row), LetterGap(model, row)};
+    const double limit = SpaceLimit(model, row);
+    const double letter = LetterGap(model, row);
     const double glyphInk = model.glyphInk > 0
                                 ? model.glyphInk
                                 : static_cast<double>(row.ink) / static_cast<double>(count);
@@ -267,8 +261,8 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
         const double w = last - first + 1;
         if (w > std::max(3.0 * g.mean, 1.5 * row.height) + 2) return -1.0;  // wider ones too
         double c = std::min(16.0, Square((w - g.mean) / g.spread)) +
-                   GapInsideCost(inside, end.throughInk, gaps, wide);
-        if (i + 1 < places) c += BoundaryCost(end, spaceAfter, gaps);
+                   GapInsideCost(inside, end.throughInk, letter, wide);
+        if (i + 1 < places) c += BoundaryCost(end, spaceAfter, limit);
         return c;
     };
     cost[at(0, 0, 0)] = 0;
