@@ -81,6 +81,12 @@ std::string ConflictText(const TextLabelling &labelling, const TextLabelling::Co
            "\"; one drawing can have one label only";
 }
 
+std::string LeftOutText(const TextLabelling &labelling, const TextLabelling::Conflict &lookAlike) {
+    const std::string same = ConflictText(labelling, lookAlike);
+    return same.substr(0, same.rfind(';')) +
+           "; many faces draw the two alike, so that drawing is left out";
+}
+
 int RunLabel(const std::vector<std::string> &args) {
     Request request;
     const std::string usageError = ParseRequest(args, request);
@@ -127,6 +133,9 @@ int RunLabel(const std::vector<std::string> &args) {
     if (!trainer::KeepRows(rowsFolder, labelling.RowPictures(view)))
         return Fail("cannot write the rows into " + rowsFolder, kUnreadable);
 
+    for (const TextLabelling::Conflict &lookAlike : samples.leftOut)
+        std::fprintf(stderr, "quillmark-cli label: %s\n",
+                     LeftOutText(labelling, lookAlike).c_str());
     for (const TextLabelling::Row &row : labelling.Rows())
         std::printf("%d %zu %s\n", row.cut.index + 1, row.cut.glyphs.size(), row.text.c_str());
     std::fprintf(stderr, "quillmark-cli label: %d added, %d relabelled, %d already there\n",

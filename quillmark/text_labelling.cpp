@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "base/text_convert.h"
 #include "imaging/row_text.h"
@@ -183,11 +184,24 @@ bool TextLabelling::Relabel(size_t index, const std::string &label) {
     return true;
 }
 
+namespace {
+
+// Characters that many faces draw with the same pixels at screen sizes.
+bool LookAlike(const std::string &a, const std::string &b) {
+    static const std::vector<std::set<std::string>> kGroups = {{"I", "l", "|"}, {"O", "0"}};
+    for (const std::set<std::string> &group : kGroups)
+        if (group.count(a) && group.count(b)) return true;
+    return false;
+}
+
+}  // namespace
+
 TextLabelling::Samples TextLabelling::SamplesToAdd() const {
     Samples samples;
     struct Seen {
         std::string label;
         int row;
+        bool leftOut = false;
     };
     std::map<std::string, Seen> seen;
     for (const Row &row : m_rows) {
@@ -206,10 +220,26 @@ TextLabelling::Samples TextLabelling::SamplesToAdd() const {
                                                   at.glyphBottom - at.baseline};
                 continue;
             }
-            if (found->second.label != glyph.label && !samples.conflict)
-                samples.conflict =
-                    Conflict{found->second.row, found->second.label, rowNumber, glyph.label};
+            Seen &first = found->second;
+            if (first.label == glyph.label) continue;
+            const Conflict conflict{first.row, first.label, rowNumber, glyph.label};
+            if (!LookAlike(first.label, glyph.label)) {
+                if (!samples.conflict) samples.conflict = conflict;
+            } else if (!first.leftOut) {
+                first.leftOut = true;
+                samples.leftOut.push_back(conflict);
+            }
         }
+    }
+    if (!samples.leftOut.empty()) {
+        std::vector<trainer::SampleRow> kept;
+        for (trainer::SampleRow &row : samples.rows) {
+            if (seen.at(row.glyphText).leftOut)
+                samples.places.erase(row.glyphText);
+            else
+                kept.push_back(std::move(row));
+        }
+        samples.rows = std::move(kept);
     }
     return samples;
 }
@@ -340,15 +370,21 @@ std::string TextLabelling::Status() const {
         status += "；第 " + std::to_string(c->firstRow) + " 行的“" + c->firstLabel + "”与第 " +
                   std::to_string(c->secondRow) + " 行的“" + c->secondLabel +
                   "”字形相同，标注却不同";
+    for (const Conflict &c : samples.leftOut)
+        status += "；第 " + std::to_string(c.firstRow) + " 行的“" + c.firstLabel + "”与第 " +
+                  std::to_string(c.secondRow) + " 行的“" + c.secondLabel +
+                  "”字形相同，这个字形不添加";
     return status;
 }
 
-std::string AddedStatus(const trainer::SampleLibrary::BatchResult &result, int unlabelled) {
+std::string AddedStatus(const trainer::SampleLibrary::BatchResult &result, int unlabelled,
+                        int leftOut) {
     if (result.noPath) return "请先设置样本要保存的位置";
     std::string status = "已添加 " + std::to_string(result.added) + " 个样本";
     if (result.relabelled > 0) status += "，" + std::to_string(result.relabelled) + " 个改了标注";
     if (result.unchanged > 0) status += "，" + std::to_string(result.unchanged) + " 个已在样本库中";
     if (unlabelled > 0) status += "；" + std::to_string(unlabelled) + " 个未标注的字形没有添加";
+    if (leftOut > 0) status += "；" + std::to_string(leftOut) + " 个标了两种字符的相同字形没有添加";
     if (!result.written) status += "；样本文件写入失败";
     return status;
 }

@@ -65,7 +65,10 @@ public:
     // What "添加到样本库" stores: glyph text -> label in narrow text, in
     // reading order, each glyph text once. Glyphs without label are counted,
     // not stored. Two glyphs of the same pixels with different labels make a
-    // conflict: then nothing may be stored.
+    // conflict: then nothing may be stored. Only when the labels are
+    // characters many faces draw alike ("I", "l", "|"; "O", "0") is that
+    // drawing left out and the rest stored: a small sans face gives "I" and
+    // "l" one drawing, and either label would teach the other wrong.
     struct Conflict {
         int firstRow = 0;  // 1-based
         std::string firstLabel;
@@ -77,6 +80,7 @@ public:
         trainer::SamplePlaces places;  // where each sat in its text row
         int unlabelled = 0;
         std::optional<Conflict> conflict;  // the first one in reading order
+        std::vector<Conflict> leftOut;     // look-alikes, in reading order
     };
     Samples SamplesToAdd() const;
 
@@ -109,6 +113,7 @@ private:
 };
 
 // The status line after an add, UTF-8.
-std::string AddedStatus(const trainer::SampleLibrary::BatchResult &result, int unlabelled);
+std::string AddedStatus(const trainer::SampleLibrary::BatchResult &result, int unlabelled,
+                        int leftOut);
 
 }  // namespace qm::quillmark

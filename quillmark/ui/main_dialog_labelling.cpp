@@ -183,7 +183,8 @@ void CquillmarkDlg::OnLabelAdd() {
         trainer::KeepRows(trainer::KeptRowsFolder(m_library.Path()),
                           m_labelling.RowPictures(m_view->Model()));
     if (!result.noPath) ShowLibraryRows();
-    m_labelWindow->SetStatus(U8(AddedStatus(result, samples.unlabelled)));
+    m_labelWindow->SetStatus(
+        U8(AddedStatus(result, samples.unlabelled, static_cast<int>(samples.leftOut.size()))));
 }
 
 void CquillmarkDlg::OnLabelClosed() {

@@ -105,6 +105,26 @@ TEST_F(LabelCommand, AddsEveryGlyphOfTheScreenOnce) {
     EXPECT_EQ(Read(PathOf("samples.txt")), first);
 }
 
+TEST_F(LabelCommand, LeavesOutADrawingTypedAsTwoLookAlikesAndAddsTheRest) {
+    // Many faces draw "I" and "l" alike; this one does not, yet its "l" typed
+    // as "I" must not teach either character the other's drawing.
+    const Result r = Run(Args(
+        kScreen, TextFile("alike.txt", "user@host:~$ ls -I\ntotal 8 = 1+7\ndrwx 2 root i18n\n")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("row 1 \"user@host:~$ ls -I\": \"I\" has the same pixels as \"l\" in "
+                         "row 1 \"user@host:~$ ls -I\"; many faces draw the two alike, so that "
+                         "drawing is left out"),
+              std::string::npos)
+        << r.err;
+    std::set<std::string> labels;
+    for (const Json::Value &sample : ParseJson(Read(PathOf("samples.txt"))))
+        labels.insert(sample["name"].asString());
+    std::set<std::string> expected;
+    for (const char c : std::string("user@host:~$s-tota8=1+7drwx2rooti18n"))
+        expected.insert(std::string(1, c));
+    EXPECT_EQ(labels, expected);
+}
+
 TEST_F(LabelCommand, KeepsEachGlyphsPlaceAndEachRowDarkOnLightBesideTheLibrary) {
     // Light text on dark: the kept rows are turned dark on light.
     const std::string screen = std::string(QM_GUIDED_FIXTURES) + "/dseg14_hud.png";
@@ -194,8 +214,8 @@ TEST_F(LabelCommand, RefusesAndLeavesTheLibraryAlone) {
          3, "row 2 \"total 8 = 1+7+9\": "},
         {"one drawing typed as two characters",
          Args(kScreen,
-              TextFile("twice.txt", "user@host:~$ ls -I\ntotal 8 = 1+7\ndrwx 2 root i18n\n")),
-         3, "\"I\" has the same pixels as \"l\""},
+              TextFile("twice.txt", "user@host:~$ lz -l\ntotal 8 = 1+7\ndrwx 2 root i18n\n")),
+         3, "\"z\" has the same pixels as \"s\""},
         {"a picture of one colour", Args(PathOf("plain.png"), kScreenText), 3,
          "the picture shows no ink"},
         {"a range outside the picture", Args(kScreen, kScreenText, " --range 200,0,300,50"), 2,

@@ -96,20 +96,54 @@ TEST(TextLabelling, UnlabelledPartsAreNotAddedUntilRelabelled) {
 
 TEST(TextLabelling, OneDrawingIsOneSampleAndCannotHaveTwoLabels) {
     PictureModel view;
-    Load(view, {"1 1 0"});
+    Load(view, {"1 1 1 0"});
     TextLabelling labelling;
-    labelling.Cut(view, ViewRect{}, "1 1 0");
+    labelling.Cut(view, ViewRect{}, "1 1 1 0");
     ASSERT_TRUE(labelling.IsCut()) << labelling.Error();
     TextLabelling::Samples samples = labelling.SamplesToAdd();
-    ASSERT_EQ(samples.rows.size(), 2u);  // both "1" are the same pixels
+    ASSERT_EQ(samples.rows.size(), 2u);  // the three "1" are the same pixels
     EXPECT_FALSE(samples.conflict);
 
-    ASSERT_TRUE(labelling.Relabel(1, "l"));
-    samples = labelling.SamplesToAdd();
-    ASSERT_TRUE(samples.conflict);
-    EXPECT_EQ(samples.conflict->firstLabel, "1");
-    EXPECT_EQ(samples.conflict->secondLabel, "l");
-    EXPECT_NE(labelling.Status().find("字形相同，标注却不同"), std::string::npos);
+    struct Case {
+        std::vector<std::string> labels;  // of the three drawings of "1"
+        std::string conflict;             // first and second label, or empty
+        std::string leftOut;
+        std::vector<std::string> stored;
+    };
+    const std::vector<Case> cases = {
+        {{"1", "l", "1"}, "1l", "", {}},
+        // Faces that draw look-alikes the same: that drawing stays out, the rest goes in.
+        {{"I", "l", "I"}, "", "Il", {"0"}},
+        {{"O", "0", "0"}, "", "O0", {"0"}},  // the "0" of its own drawing stays
+        {{"|", "I", "l"}, "", "|I", {"0"}},
+        // A look-alike does not excuse a third character on the same drawing.
+        {{"I", "l", "x"}, "Ix", "Il", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.labels[0] + c.labels[1] + c.labels[2]);
+        for (size_t k = 0; k < 3; ++k) ASSERT_TRUE(labelling.Relabel(k, c.labels[k]));
+        samples = labelling.SamplesToAdd();
+        EXPECT_EQ(samples.conflict ? samples.conflict->firstLabel + samples.conflict->secondLabel
+                                   : std::string(),
+                  c.conflict);
+        ASSERT_EQ(samples.leftOut.size(), c.leftOut.empty() ? 0u : 1u);
+        if (!c.leftOut.empty()) {
+            EXPECT_EQ(samples.leftOut[0].firstLabel + samples.leftOut[0].secondLabel, c.leftOut);
+        }
+        if (!c.conflict.empty()) {
+            EXPECT_NE(labelling.Status().find("字形相同，标注却不同"), std::string::npos);
+            continue;
+        }
+        std::vector<std::string> stored;
+        for (const qm::trainer::SampleRow &row : samples.rows) {
+            stored.push_back(row.label);
+            EXPECT_EQ(samples.places.count(row.glyphText), 1u);
+        }
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(samples.places.size(), stored.size());
+        EXPECT_NE(labelling.Status().find("字形相同，这个字形不添加"), std::string::npos)
+            << labelling.Status();
+    }
 }
 
 TEST(TextLabelling, MendingOutlivesRetypingUntilItsRowOrThePictureChanges) {
