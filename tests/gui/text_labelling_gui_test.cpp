@@ -188,6 +188,45 @@ TEST_F(TextLabellingWindow, TypedRowsMendedAndAddedInOneGo) {
     });
 }
 
+// "ls -I" for "ls -l": one drawing typed as two look-alikes stays out, the
+// rest goes in with one press.
+TEST_F(TextLabellingWindow, ALookAlikeTypedForItsTwinIsLeftOutAndTheRestAdded) {
+    Run([this](AnsweredDialog &dialog, GuiDriver &driver) {
+        const fs::path samples = folder / "samples.txt";
+        Choose(dialog, driver, IDC_SET_SAMPLE_FILE, samples);
+        Choose(dialog, driver, IDC_OPEN_PICTURE, screen);
+        ViewMenu(dialog, driver, wxPoint(300, 120), 1);  // "按文字标注…"
+        ASSERT_UI_EQ(dialog.LabelWindow() != nullptr && dialog.LabelWindow()->IsShown(), true);
+        TextLabelWindow *window = dialog.LabelWindow();
+        Activate(driver, window);
+        driver.Click(window->TextEntry());
+        driver.Type("user@host:~$ ls -I");
+        driver.Key("Return");
+        driver.Type("total 8 = 1+7");
+        driver.Key("Return");
+        driver.Type("drwx 2 root i18n");
+        ASSERT_UI_EQ(dialog.Labelling().IsCut(), true);
+        EXPECT_UI_EQ(dialog.Labelling().Status(),
+                     std::string("3 行，39 个字形；第 1 行的“l”与第 1 行的“I”字形相同，"
+                                 "这个字形不添加"));
+        EXPECT_NE(std::string(window->Status().utf8_str()).find("这个字形不添加"),
+                  std::string::npos);
+
+        driver.Click(window->AddButton());
+        const TextLabelling::Samples added =
+            driver.OnUi([&] { return dialog.Labelling().SamplesToAdd(); });
+        qm::trainer::SampleTable table;
+        for (const qm::trainer::SampleRow &row : added.rows) table[row.glyphText] = row.label;
+        ASSERT_UI_EQ(dialog.Rows(), static_cast<long>(table.size()));
+        EXPECT_EQ(ReadFile(samples), qm::trainer::SampleFileText(table, &added.places));
+        for (const auto &entry : table) EXPECT_NE(entry.second, "l");
+        EXPECT_EQ(driver.OnUi([&] { return std::string(window->Status().utf8_str()); }),
+                  "已添加 " + std::to_string(table.size()) +
+                      " 个样本；1 个标了两种字符的相同字形没有添加");
+        EXPECT_TRUE(dialog.Messages().empty());
+    });
+}
+
 // The glyphs of each row of a text, without the spaces.
 std::vector<std::string> RowGlyphs(const wxString &text) {
     std::vector<std::string> rows;
