@@ -72,18 +72,21 @@ std::string CheckSampleFile(const std::string &path) {
     return std::string();
 }
 
-std::string ConflictText(const TextLabelling &labelling, const TextLabelling::Conflict &conflict) {
+// Where one drawing was typed as two characters.
+std::string SamePixelsText(const TextLabelling &labelling, const TextLabelling::Conflict &c) {
     const std::vector<TextLabelling::Row> &rows = labelling.Rows();
     const auto rowText = [&](int row) { return rows[static_cast<size_t>(row) - 1].text; };
-    return "row " + std::to_string(conflict.secondRow) + " \"" + rowText(conflict.secondRow) +
-           "\": \"" + conflict.secondLabel + "\" has the same pixels as \"" + conflict.firstLabel +
-           "\" in row " + std::to_string(conflict.firstRow) + " \"" + rowText(conflict.firstRow) +
-           "\"; one drawing can have one label only";
+    return "row " + std::to_string(c.secondRow) + " \"" + rowText(c.secondRow) + "\": \"" +
+           c.secondLabel + "\" has the same pixels as \"" + c.firstLabel + "\" in row " +
+           std::to_string(c.firstRow) + " \"" + rowText(c.firstRow) + "\"";
+}
+
+std::string ConflictText(const TextLabelling &labelling, const TextLabelling::Conflict &conflict) {
+    return SamePixelsText(labelling, conflict) + "; one drawing can have one label only";
 }
 
 std::string LeftOutText(const TextLabelling &labelling, const TextLabelling::Conflict &lookAlike) {
-    const std::string same = ConflictText(labelling, lookAlike);
-    return same.substr(0, same.rfind(';')) +
+    return SamePixelsText(labelling, lookAlike) +
            "; many faces draw the two alike, so that drawing is left out";
 }
 
