@@ -2,14 +2,17 @@
 
 #include <cstdio>
 
+#include "training/han_settings.h"
+#include "training/library_whitelist.h"
 #include "training/tool_runner.h"
 #include "training/workspace.h"
 
 namespace qm::training {
 
-ToolArguments LegacyTesseractArguments(int psm) {
+ToolArguments LegacyTesseractArguments(int psm, bool ownSettings) {
     return ToolArguments::Format(
-        NativeSeparators("tmp\\tmp.font.exp0.tif tmp\\tmp.font.exp0 --psm %d nobatch box.train"),
+        NativeSeparators("tmp\\tmp.font.exp0.tif tmp\\tmp.font.exp0 --psm %d nobatch box.train") +
+            (ownSettings ? NativeSeparators(" tmp\\tmp.config") : std::string()),
         {std::to_string(psm)});
 }
 
@@ -45,7 +48,18 @@ bool HoldsNoGlyph(const std::string &path) {
 }  // namespace
 
 TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
-    RunTool(ToolPath("tesseract"), LegacyTesseractArguments(job.trainPsm), output,
+    // Box training reads the page with the settings the file will read with:
+    // they decide which blobs make a glyph. Combining takes tmp.config along.
+    bool ownSettings = false;
+    std::remove(TmpPath("tmp.config").c_str());  // a killed job's, not this library's
+    if (MostlyHan(LibraryCharacters(job.samples))) {
+        ownSettings = WriteWholeFile(TmpPath("tmp.config"), HanSettings());
+        output += ownSettings ? "Chinese library: trained and read with Tesseract's settings for "
+                                "Chinese characters of several parts.\n"
+                              : "Chinese library: the settings for Chinese characters could not "
+                                "be written; training without them.\n";
+    }
+    RunTool(ToolPath("tesseract"), LegacyTesseractArguments(job.trainPsm, ownSettings), output,
             ToolTimeLimitMs());
     const std::string trainingFile = TmpPath("tmp.font.exp0.tr");
     if (!FileExists(trainingFile)) return kTrainNoTrainingFile;

@@ -11,7 +11,8 @@
 namespace qm::training {
 
 // The argument texts of the chain's tool runs, in the platform's separators.
-ToolArguments LegacyTesseractArguments(int psm);
+// `ownSettings` adds the workspace's configuration file tmp.config.
+ToolArguments LegacyTesseractArguments(int psm, bool ownSettings = false);
 ToolArguments LegacyUnicharsetArguments();
 ToolArguments LegacyMftrainingArguments();
 ToolArguments LegacyCntrainingArguments();

@@ -16,6 +16,8 @@ TEST(ChainArguments, LegacyTextsUseTheWorkspaceRelativeToTheProgramFolder) {
     EXPECT_EQ(LegacyTesseractArguments(6).List(),
               (std::vector<std::string>{"tmp/tmp.font.exp0.tif", "tmp/tmp.font.exp0", "--psm", "6",
                                         "nobatch", "box.train"}));
+    EXPECT_EQ(LegacyTesseractArguments(6, true).Text(),
+              "tmp/tmp.font.exp0.tif tmp/tmp.font.exp0 --psm 6 nobatch box.train tmp/tmp.config");
     EXPECT_EQ(LegacyUnicharsetArguments().Text(), "tmp/tmp.font.exp0.box");
     EXPECT_EQ(LegacyMftrainingArguments().Text(),
               "-F tmp/font_properties -U unicharset -O tmp/tmp.unicharset tmp/tmp.font.exp0.tr");

@@ -166,3 +166,27 @@ TEST(CliTrain, PunctuationAndDescendersLearntAtTheirPlaceReadBackInALine) {
     EXPECT_EQ(read.output.substr(0, read.output.find_last_not_of(" \n") + 1),
               "jay, gap; pug. quip, 7 pigs.");
 }
+
+// A Chinese screen whose characters come in parts or inside a frame: box
+// training finds every one, and a new line of the face is read back whole.
+TEST(CliTrain, ChineseCharactersOfSeveralPartsAreLearntAndReadBack) {
+    const std::string work = testing::TempDir() + "cli han " + std::to_string(getpid());
+    fs::create_directories(work);
+    fs::current_path(work);
+    const std::string fixtures = std::string(QM_HAN_FIXTURES) + "/";
+    const CliRun label = RunCli("--image '" + fixtures + "han_train.png' --text '" + fixtures +
+                                    "han_train.txt' --samples han.txt",
+                                "label");
+    ASSERT_EQ(label.status, 0) << label.output;
+
+    const CliRun train = RunCli("--samples han.txt --out han.traineddata --psm 6");
+    EXPECT_EQ(train.status, 0) << train.output;
+    EXPECT_NE(train.output.find("18 of 18 samples learnt"), std::string::npos) << train.output;
+    const CliRun read = RunCli(
+        "--dict han.traineddata --image '" + fixtures + "han_line.png' --psm 7", "recognize");
+    ASSERT_EQ(read.status, 0) << read.output;
+    std::string compact;
+    for (char c : read.output)
+        if (c != ' ' && c != '\n') compact += c;
+    EXPECT_EQ(compact, "国图明四非北置设回删川窗因外");
+}

@@ -1,0 +1,18 @@
+// Tesseract's own settings for reading Chinese with its classic classifier.
+// Without them a character of several parts comes apart: 删 is read as two
+// glyphs, and the frame of 图 or 窗 is taken for a container whose inside is
+// noise, so box training finds no glyph in its box at all.
+#pragma once
+
+#include <string>
+
+namespace qm::training {
+
+// True when more than half of the distinct characters of `characters` (UTF-8)
+// are Han ideographs.
+bool MostlyHan(const std::string &characters);
+
+// The settings as a configuration file holds them, a "name value" line each.
+const std::string &HanSettings();
+
+}  // namespace qm::training
