@@ -32,13 +32,10 @@ bool IsHan(uint32_t c) {
 
 }  // namespace
 
-bool MostlyHan(const std::string &characters) {
-    size_t han = 0, all = 0;
-    for (const std::string &character : base::Utf8Characters(characters)) {
-        ++all;
-        if (IsHan(CodePoint(character))) ++han;
-    }
-    return 2 * han > all;
+bool HoldsHan(const std::string &characters) {
+    for (const std::string &character : base::Utf8Characters(characters))
+        if (IsHan(CodePoint(character))) return true;
+    return false;
 }
 
 const std::string &HanSettings() {

@@ -8,9 +8,11 @@
 
 namespace qm::training {
 
-// True when more than half of the distinct characters of `characters` (UTF-8)
-// are Han ideographs.
-bool MostlyHan(const std::string &characters);
+// True when `characters` (UTF-8) hold a Han ideograph. One is enough: the
+// settings leave letters and digits read about as before (terminal and segment
+// faces within a character or two), and a library of three faces read better
+// with them (.807 against .767) for its Chinese.
+bool HoldsHan(const std::string &characters);
 
 // The settings as a configuration file holds them, a "name value" line each.
 const std::string &HanSettings();

@@ -52,12 +52,12 @@ TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
     // they decide which blobs make a glyph. Combining takes tmp.config along.
     bool ownSettings = false;
     std::remove(TmpPath("tmp.config").c_str());  // a killed job's, not this library's
-    if (MostlyHan(LibraryCharacters(job.samples))) {
+    if (HoldsHan(LibraryCharacters(job.samples))) {
         ownSettings = WriteWholeFile(TmpPath("tmp.config"), HanSettings());
-        output += ownSettings ? "Chinese library: trained and read with Tesseract's settings for "
-                                "Chinese characters of several parts.\n"
-                              : "Chinese library: the settings for Chinese characters could not "
-                                "be written; training without them.\n";
+        output += ownSettings ? "The library holds Chinese characters: trained and read with "
+                                "Tesseract's settings for characters of several parts.\n"
+                              : "The library holds Chinese characters, but the settings for them "
+                                "could not be written; training without them.\n";
     }
     RunTool(ToolPath("tesseract"), LegacyTesseractArguments(job.trainPsm, ownSettings), output,
             ToolTimeLimitMs());
