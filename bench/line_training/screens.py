@@ -30,6 +30,13 @@ FACES = [
      '文件编辑视图设置帮助打开保存关闭确定取消窗口工具选项删除复制粘贴搜索查找替换新建导入导出用户名密码登录退出状态网络连接成功失败请稍候0123456789，。',
      10, 14),
 ]
+# Other Chinese faces, with the same characters, for checking what was tuned on the one above.
+ZH = FACES[-1][4]
+FACES += [
+    ('zh_n12', 'Noto Sans CJK SC', 12, 1.3, ZH, 10, 14),
+    ('zh_n15', 'Noto Sans CJK SC', 15, 1.3, ZH, 10, 14),
+    ('zh_m14', 'Noto Sans Mono CJK SC', 14, 1.3, ZH, 10, 14),
+]
 COLOURS = {'dark': ('#e8e8e0', '#1a1c20'), 'light': ('#202020', '#f4f4ee')}
 
 
@@ -91,7 +98,7 @@ def render(out, name, polarity, screen, lines, font, size, line, fg, bg):
     base = '%s_%s_%s' % (name, polarity, screen)
     lines = visible(name, lines)
     longest = max(len(l) for l in lines)
-    width = int(longest * size * (1.0 if name == 'zh' else 0.75)) + 40
+    width = int(longest * size * (1.0 if name.startswith('zh') else 0.75)) + 40
     height = int(len(lines) * size * line) + 16
     subprocess.run([RENDER, out, base, str(width), str(height), font, str(size), str(line), fg,
                     bg], input='\n'.join(lines) + '\n', text=True, check=True)
