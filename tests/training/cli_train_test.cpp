@@ -3,7 +3,6 @@
 // every run works in the built program folder's single workspace.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +40,27 @@ CliRun RunCli(const std::string &arguments, const std::string &subcommand = "tra
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
+
+// A folder with a blank in its name for a test to work in; the test leaves it
+// and it goes, with what the runs wrote there, when the test ends.
+class WorkFolder {
+public:
+    explicit WorkFolder(const std::string &name) : m_path(m_root.File(name)) {
+        fs::create_directories(m_path);
+        fs::current_path(m_path);
+    }
+    ~WorkFolder() {
+        std::error_code error;
+        fs::current_path(fs::temp_directory_path(), error);
+    }
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+    const std::string &Path() const { return m_path; }
+
+private:
+    TempFolder m_root;
+    std::string m_path;
+};
 
 // Labels of the lines of `output` that start with `head` and go on up to `stop`.
 std::multiset<std::string> LabelsAfter(const std::string &output, const std::string &head,
@@ -93,9 +113,7 @@ void LostGlyphsAreNamed() {
 }  // namespace
 
 TEST(CliTrain, ReportsTheJobResultAsExitStatus) {
-    const std::string work = testing::TempDir() + "cli train " + std::to_string(getpid());
-    fs::create_directories(work);
-    fs::current_path(work);
+    const WorkFolder work("cli train");
     ASSERT_TRUE(WriteSampleFile("samples.txt", RenderSamples("ABCDE", TwoFonts())));
     ASSERT_TRUE(WriteSampleFile("broken.txt", {{"zz$1$0.0.1$0", "a"}}));
     SampleTable swapped;
@@ -129,19 +147,15 @@ TEST(CliTrain, ReportsTheJobResultAsExitStatus) {
         EXPECT_NE(run.output.find(c.outputHolds), std::string::npos) << c.arguments << "\n"
                                                                      << run.output;
     }
-    EXPECT_GT(fs::file_size(work + "/out.traineddata"), 1000u);
-    EXPECT_GT(fs::file_size(work + "/plain.traineddata"), 1000u);
+    EXPECT_GT(fs::file_size(work.Path() + "/out.traineddata"), 1000u);
+    EXPECT_GT(fs::file_size(work.Path() + "/plain.traineddata"), 1000u);
     LostGlyphsAreNamed();
-    fs::current_path(testing::TempDir());
-    fs::remove_all(work);
 }
 
 // A screen labelled by its text, trained and a new line of the face read back:
 // the punctuation and the descenders are learnt where they stand.
 TEST(CliTrain, PunctuationAndDescendersLearntAtTheirPlaceReadBackInALine) {
-    const std::string work = testing::TempDir() + "cli placed " + std::to_string(getpid());
-    fs::create_directories(work);
-    fs::current_path(work);
+    const WorkFolder work("cli placed");
     const std::string fixtures = std::string(QM_PLACED_FIXTURES) + "/";
     const CliRun label = RunCli("--image '" + fixtures + "placed_train.png' --text '" + fixtures +
                                     "placed_train.txt' --samples placed.txt",
@@ -170,9 +184,7 @@ TEST(CliTrain, PunctuationAndDescendersLearntAtTheirPlaceReadBackInALine) {
 // A Chinese screen whose characters come in parts or inside a frame: box
 // training finds every one, and a new line of the face is read back whole.
 TEST(CliTrain, ChineseCharactersOfSeveralPartsAreLearntAndReadBack) {
-    const std::string work = testing::TempDir() + "cli han " + std::to_string(getpid());
-    fs::create_directories(work);
-    fs::current_path(work);
+    const WorkFolder work("cli han");
     const std::string fixtures = std::string(QM_HAN_FIXTURES) + "/";
     const CliRun label = RunCli("--image '" + fixtures + "han_train.png' --text '" + fixtures +
                                     "han_train.txt' --samples han.txt",
