@@ -332,12 +332,19 @@ std::vector<trainer::KeptRow> TextLabelling::RowPictures(const imaging::PictureM
         picture.height = tight.bottom - tight.top + 1 + 2 * m;
         picture.bytes.resize(static_cast<size_t>(picture.width) *
                              static_cast<size_t>(picture.height));
+        imaging::GreyPicture &binarised = kept.binarised;
+        binarised.width = picture.width;
+        binarised.height = picture.height;
+        binarised.bytes.assign(picture.bytes.size(), 255);
         size_t i = 0;
         for (int y = tight.top - m; y <= tight.bottom + m; ++y)
             for (int x = tight.left - m; x <= tight.right + m; ++x) {
                 const bool inside = x >= allowed.left && x <= allowed.right && y >= allowed.top &&
                                     y <= allowed.bottom;
                 const int g = inside ? GreyAt(view, x, y) : background;
+                if (inside && x >= ink.left && y >= ink.top && x < ink.left + ink.width &&
+                    y < ink.top + ink.height && ink.At(x - ink.left, y - ink.top) != 0)
+                    binarised.bytes[i] = 0;
                 picture.bytes[i++] = static_cast<unsigned char>(lightInk ? 255 - g : g);
             }
         pictures.push_back(std::move(kept));

@@ -41,7 +41,9 @@ bool KeepRows(const std::string &folder, const std::vector<KeptRow> &rows) {
     for (const KeptRow &row : rows) {
         const std::string base = (std::filesystem::path(folder) / RowName(row)).string();
         // The text last: a row counts only once both are there.
-        ok = imaging::SaveGreyPng(base + ".png", row.picture) &&
+        const bool binarised =
+            row.binarised.bytes.empty() || imaging::SaveGreyPng(base + ".ink.png", row.binarised);
+        ok = imaging::SaveGreyPng(base + ".png", row.picture) && binarised &&
              base::ReplaceFileContents(base + ".txt", row.text) && ok;
     }
     return ok;
@@ -63,6 +65,11 @@ std::vector<KeptRow> LoadKeptRows(const std::string &folder) {
         if (row.text.empty() || !std::filesystem::is_regular_file(base + ".png", error) ||
             !imaging::LoadGreyPicture(base + ".png", row.picture))
             continue;
+        if (std::filesystem::is_regular_file(base + ".ink.png", error) &&
+            (!imaging::LoadGreyPicture(base + ".ink.png", row.binarised) ||
+             row.binarised.width != row.picture.width ||
+             row.binarised.height != row.picture.height))
+            row.binarised = imaging::GreyPicture();
         rows.push_back(std::move(row));
     }
     return rows;

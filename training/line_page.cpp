@@ -78,6 +78,17 @@ LinePicture Binarised(const LinePicture &line) {
     return binarised;
 }
 
+size_t TakeLabelledBinarisation(std::vector<trainer::KeptRow> &rows) {
+    size_t taken = 0;
+    for (trainer::KeptRow &row : rows)
+        if (!row.binarised.bytes.empty()) {
+            row.picture = std::move(row.binarised);
+            row.binarised = imaging::GreyPicture();
+            ++taken;
+        }
+    return taken;
+}
+
 std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows) {
     std::vector<LinePicture> lines;
     for (const trainer::KeptRow &row : rows) {

@@ -49,6 +49,11 @@ private:
     std::vector<const std::vector<size_t> *> m_deck;  // labels left in this round
 };
 
+// A test hands Tesseract the screen as its binarisation left it, so a row
+// that kept its binarised picture is learnt as that, not as Otsu's cut of its
+// grey: the picture takes its place. Returns how many rows had one.
+size_t TakeLabelledBinarisation(std::vector<trainer::KeptRow> &rows);
+
 // Each kept row binarised at Otsu's threshold: Tesseract gets the screen
 // binarised, so a grey line would teach it what it never reads.
 std::vector<LinePicture> RowLines(const std::vector<trainer::KeptRow> &rows);

@@ -232,7 +232,15 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
     std::vector<trainer::KeptRow> rows;
     if ((job.lines.keptRows || job.lines.splicedLines) && !job.rowsFolder.empty())
         rows = SpellableRows(job, output);
-    if (job.lines.keptRows) lines = RowLines(rows);
+    // Spliced lines still come from the grey rows: their glyphs, set at new
+    // fractions of a pixel, binarise as on screens the rows did not show
+    // (spliced from the binarised rows, the Chinese faces read worse).
+    std::vector<trainer::KeptRow> labelled = rows;
+    const size_t asLabelled = TakeLabelledBinarisation(labelled);
+    if (asLabelled > 0)
+        output += std::to_string(asLabelled) + " of " + std::to_string(rows.size()) +
+                  " kept rows are learnt binarised as they were when labelled.\n";
+    if (job.lines.keptRows) lines = RowLines(labelled);
     std::vector<LinePicture> spliced;
     std::vector<LinePicture> composed;
     std::set<std::string> splicedCharacters;

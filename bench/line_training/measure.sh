@@ -7,7 +7,8 @@
 #
 #   measure.sh SCREENS BUILD_DIR WORK [SET ...]      SET: seg_dark, zh_light, ...
 # QM_ITERATIONS="100 400 800", QM_LINES (the train option --lines), QM_LEGACY=0/1,
-# QM_TRAIN_ARGS (more options of the LSTM training, e.g. --library-characters).
+# QM_TRAIN_ARGS (more options of the LSTM training, e.g. --library-characters),
+# QM_BINARISE (the binarisation of label and recognize, e.g. "--method 0 --threshold 128").
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 screens=$(cd "$1" && pwd)
@@ -18,6 +19,7 @@ shift 3
 sets=("$@")
 ((${#sets[@]})) || sets=(seg_dark seg_light term_dark term_light zh_dark zh_light)
 stock=/usr/share/tesseract-ocr/5/tessdata
+binarise=(${QM_BINARISE:-})
 lines_option=()
 [[ -n "${QM_LINES:-}" ]] && lines_option=(--lines "$QM_LINES")
 
@@ -25,7 +27,7 @@ score() {  # DICT NAME: reads the held-out screens, prints the pooled accuracy
     local dict=$1 name=$2 args=()
     for k in 0 1 2; do
         "$cli" recognize --dict "$dict" --image "$screens/${set}_held$k.png" --psm 6 \
-            > "$work/$set.$name.held$k.read" 2> /dev/null || true
+            "${binarise[@]}" > "$work/$set.$name.held$k.read" 2> /dev/null || true
         args+=("$screens/${set}_held$k.txt" "$work/$set.$name.held$k.read")
     done
     printf '%-12s %-14s %s\n' "$set" "$name" "$(python3 "$here/score.py" "${args[@]}")"
@@ -37,7 +39,7 @@ for set in "${sets[@]}"; do
     samples=$work/$set.samples.txt
     rm -rf "$samples" "$samples.rows"
     "$cli" label --image "$screens/${set}_train.png" --text "$screens/${set}_train.txt" \
-        --samples "$samples" > /dev/null 2> "$work/$set.label.err" || {
+        --samples "$samples" "${binarise[@]}" > /dev/null 2> "$work/$set.label.err" || {
         echo "$set: label failed: $(tail -1 "$work/$set.label.err")"
         continue
     }

@@ -168,11 +168,11 @@ TEST_F(TextLabellingWindow, TypedRowsMendedAndAddedInOneGo) {
         for (const qm::trainer::SampleRow &row : expected.rows) table[row.glyphText] = row.label;
         ASSERT_UI_EQ(dialog.Rows(), static_cast<long>(table.size()));
         EXPECT_EQ(ReadFile(samples), qm::trainer::SampleFileText(table, &expected.places));
-        // The two other rows are kept beside the library (picture and text each);
-        // the mended first one no longer spells its text and is not.
+        // The two other rows are kept beside the library (grey picture, binarised
+        // picture and text each); the mended first one no longer spells its text and is not.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(samples.string() + ".rows"),
                                 std::filesystem::directory_iterator()),
-                  4);
+                  6);
         EXPECT_EQ(table[driver.OnUi([&] { return dialog.Labelling().Glyph(3)->box.text; })], "E");
         EXPECT_EQ(driver.OnUi([&] { return std::string(window->Status().utf8_str()); }),
                   "已添加 " + std::to_string(table.size()) + " 个样本；1 个未标注的字形没有添加");

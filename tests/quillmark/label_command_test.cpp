@@ -171,6 +171,45 @@ TEST_F(LabelCommand, KeepsEachGlyphsPlaceAndEachRowDarkOnLightBesideTheLibrary) 
     }
 }
 
+// Each row also keeps the screen's ink as the labelling's binarisation cut it,
+// dark on light like the row: a lower threshold on light text gives more ink.
+TEST_F(LabelCommand, KeepsEachRowBinarisedAsItWasLabelled) {
+    const std::string screen = std::string(QM_GUIDED_FIXTURES) + "/dseg14_hud.png";
+    const std::string text = std::string(QM_GUIDED_FIXTURES) + "/dseg14_hud.txt";
+    std::map<std::string, int> inkOf[2];
+    const char *binarisations[2] = {"", " --method 0 --threshold 40 --max 255"};
+    for (int b = 0; b < 2; ++b) {
+        std::filesystem::remove_all(PathOf("samples.txt.rows"));
+        std::filesystem::remove(PathOf("samples.txt"));
+        ASSERT_EQ(Run(Args(screen, text, binarisations[b])).status, 0) << binarisations[b];
+        for (const auto &entry : std::filesystem::directory_iterator(PathOf("samples.txt.rows"))) {
+            if (entry.path().extension() != ".txt") continue;
+            const std::string base = (entry.path().parent_path() / entry.path().stem()).string();
+            const cv::Mat grey = cv::imread(base + ".png", cv::IMREAD_GRAYSCALE);
+            const cv::Mat ink = cv::imread(base + ".ink.png", cv::IMREAD_GRAYSCALE);
+            ASSERT_FALSE(ink.empty()) << base;
+            ASSERT_EQ(ink.size(), grey.size()) << base;
+            int count = 0;
+            for (int y = 0; y < ink.rows; ++y)
+                for (int x = 0; x < ink.cols; ++x) {
+                    const int v = ink.at<unsigned char>(y, x);
+                    ASSERT_TRUE(v == 0 || v == 255) << base << " " << x << "," << y;
+                    if (v != 0) continue;
+                    ++count;
+                    // Ink where the row is darker than its background.
+                    EXPECT_LT(grey.at<unsigned char>(y, x), grey.at<unsigned char>(0, 0))
+                        << base << " " << x << "," << y;
+                }
+            inkOf[b][Read(entry.path().string())] = count;
+        }
+    }
+    ASSERT_EQ(inkOf[0].size(), 3u);
+    for (const auto &row : inkOf[0]) {
+        EXPECT_GT(row.second, 0) << row.first;
+        EXPECT_GT(inkOf[1][row.first], row.second) << row.first;
+    }
+}
+
 TEST_F(LabelCommand, AddsToAnEarlierLibraryInItsOrder) {
     Write(PathOf("samples.txt"), kEarlier);
     // The second row alone, through a range around it.

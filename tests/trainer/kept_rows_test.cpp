@@ -47,3 +47,32 @@ TEST_F(KeptRows, AreKeptOnceEachAndReadBack) {
         (std::filesystem::directory_iterator(folder)->path().stem().string() + ".png"));
     EXPECT_EQ(LoadKeptRows(folder).size(), 2u);
 }
+
+// Each row keeps the binarisation it was labelled under beside its grey
+// picture, the latest when labelled again; rows without one read back without.
+TEST_F(KeptRows, KeepTheirBinarisationBeside) {
+    const std::string folder = KeptRowsFolder(PathOf("lib.txt"));
+    KeptRow first = Row("a b", 0);
+    first.binarised = first.picture;
+    for (unsigned char &b : first.binarised.bytes) b = b < 128 ? 0 : 255;
+    KeptRow again = first;
+    again.binarised.bytes[0] = 0;
+    KeptRow odd = Row("c", 0);
+    odd.binarised.width = 3;
+    odd.binarised.height = 2;
+    odd.binarised.bytes.assign(6, 0);
+    ASSERT_TRUE(KeepRows(folder, {first, Row("d", 0), odd}));
+    ASSERT_TRUE(KeepRows(folder, {again}));
+
+    const std::vector<KeptRow> back = LoadKeptRows(folder);
+    ASSERT_EQ(back.size(), 3u);
+    for (const KeptRow &row : back) {
+        if (row.text == "a b") {
+            EXPECT_EQ(row.binarised.bytes, again.binarised.bytes);
+            EXPECT_EQ(row.binarised.width, 30);
+        } else {
+            // None kept, or one that does not fit the row.
+            EXPECT_TRUE(row.binarised.bytes.empty()) << row.text;
+        }
+    }
+}

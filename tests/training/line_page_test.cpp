@@ -92,6 +92,28 @@ TEST(RowLines, EachRowBinarised) {
     EXPECT_EQ(line.picture.At(0, 0), 255);
 }
 
+// A row labelled under a threshold of its own is learnt as that threshold cut
+// it, not as Otsu's cut of its grey; a row kept without one is cut at Otsu's.
+TEST(RowLines, TakeTheBinarisationTheRowWasLabelledUnder) {
+    trainer::KeptRow labelled = Row("ab c");
+    // A faint halo beside the bar, which Otsu's threshold leaves out.
+    labelled.picture
+        .bytes[static_cast<size_t>(kLineMargin * labelled.picture.width + kLineMargin + 3)] = 170;
+    labelled.binarised = labelled.picture;
+    for (unsigned char &b : labelled.binarised.bytes) b = b < 180 ? 0 : 255;
+    const trainer::KeptRow plain = labelled;
+    std::vector<trainer::KeptRow> rows = {labelled, Row("de")};
+
+    EXPECT_EQ(TakeLabelledBinarisation(rows), 1u);
+    EXPECT_TRUE(rows[0].binarised.bytes.empty());
+    const std::vector<LinePicture> lines = RowLines(rows);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].picture.bytes, plain.binarised.bytes);
+    EXPECT_EQ(lines[0].picture.At(kLineMargin + 3, kLineMargin), 0);
+    EXPECT_EQ(RowLines({plain})[0].picture.At(kLineMargin + 3, kLineMargin), 255);
+    EXPECT_EQ(lines[1].picture.bytes, RowLines({Row("de")})[0].picture.bytes);
+}
+
 TEST(StackLines, CutsEveryCopyAroundItsInkAndBoxesItWithItsText) {
     // The row grey (as a spliced line is) and binarised.
     const std::vector<LinePicture> binarised = RowLines({Row("ab c")});

@@ -299,6 +299,31 @@ TEST(LstmLines, SplicedPerFaceComposedForTheRest) {
     }
 }
 
+// Rows labelled under a binarisation of their own are learnt as it cut them;
+// rows kept without one as before.
+TEST(LstmLines, RowsKeptWithTheirBinarisationAreLearntSo) {
+    SetToolTrace(false);
+    for (const bool withBinarisation : {false, true}) {
+        ProgramFolder folder;
+        const auto keepRows = [withBinarisation](const ProgramFolder &f, TrainJob &job) {
+            job.samples = RenderSamples("ABCDEFGHIJ", TwoFonts());
+            qm::trainer::KeptRow row = KeptRowOf("ABCDEFGHIJ", TwoFonts()[0]);
+            if (withBinarisation) {
+                row.binarised = row.picture;
+                for (unsigned char &b : row.binarised.bytes) b = b < 200 ? 0 : 255;
+            }
+            job.rowsFolder = f.Path() + "library.rows";
+            ASSERT_TRUE(qm::trainer::KeepRows(job.rowsFolder, {row}));
+        };
+        const std::string output = RunJob(folder, 1, keepRows)->Output();
+        EXPECT_EQ(output.find("1 of 1 kept rows are learnt binarised as they were when labelled") !=
+                      std::string::npos,
+                  withBinarisation)
+            << output;
+        EXPECT_NE(output.find("Lines for the training: 1 kept rows"), std::string::npos) << output;
+    }
+}
+
 // A library labelled from a few screens keeps more rows than one column of
 // line pictures can hold below Tesseract's 32767 pixels.
 TEST(LstmLines, ManyRowsStillMakeATrainingFile) {
