@@ -40,7 +40,7 @@ bool KeepRows(const std::string &folder, const std::vector<KeptRow> &rows) {
     bool ok = true;
     for (const KeptRow &row : rows) {
         const std::string base = (std::filesystem::path(folder) / RowName(row)).string();
-        // The text last: a row counts only once both are there.
+        // The text last: a row counts only once its pictures are there.
         const bool binarised =
             row.binarised.bytes.empty() || imaging::SaveGreyPng(base + ".ink.png", row.binarised);
         ok = imaging::SaveGreyPng(base + ".png", row.picture) && binarised &&

@@ -18,7 +18,7 @@ struct KeptRow {
     imaging::GreyPicture picture;  // dark text on light; the ink kKeptRowMargin inside each edge
     // The same place as the labelling's binarisation left it, ink 0 and
     // background 255: what a test with those settings hands Tesseract. Empty
-    // for rows kept before it was kept.
+    // when the row was kept without one.
     imaging::GreyPicture binarised;
 };
 
