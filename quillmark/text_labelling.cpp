@@ -342,9 +342,8 @@ std::vector<trainer::KeptRow> TextLabelling::RowPictures(const imaging::PictureM
                 const bool inside = x >= allowed.left && x <= allowed.right && y >= allowed.top &&
                                     y <= allowed.bottom;
                 const int g = inside ? GreyAt(view, x, y) : background;
-                if (inside && x >= ink.left && y >= ink.top && x < ink.left + ink.width &&
-                    y < ink.top + ink.height && ink.At(x - ink.left, y - ink.top) != 0)
-                    binarised.bytes[i] = 0;
+                // The allowed place lies within the mask.
+                if (inside && ink.At(x - ink.left, y - ink.top) != 0) binarised.bytes[i] = 0;
                 picture.bytes[i++] = static_cast<unsigned char>(lightInk ? 255 - g : g);
             }
         pictures.push_back(std::move(kept));
