@@ -175,7 +175,10 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
                 if (inkTo < inkFrom) continue;
                 const double w = inkTo - inkFrom + 1;
                 if (w > widest) break;
-                double c = std::min(16.0, Square((w - guess.mean) * inverseSpread)) +
+                // In a monospaced face the cells say more than the ink: narrow
+                // letters take serifs to fill theirs.
+                double c = std::min(row.monospaced ? 4.0 : 16.0,
+                                    Square((w - guess.mean) * inverseSpread)) +
                            GapInsideCost(inside, row.candidates[static_cast<size_t>(i)].throughInk,
                                          letter, wide);
                 if (row.monospaced) {
@@ -392,6 +395,42 @@ void FitPitch(RowState &row, const RowText &text) {
     row.strictPitch = used == count && std::sqrt(squares / used) <= 0.06 * b;
 }
 
+// Rows of one monospaced face share its pitch. When most rows that fitted a
+// pitch agree on it, every row of narrow characters is cut again on it, its
+// cells placed where its present cut centres them: a row whose touching
+// serifs hid its pitch then gets one too. False when the page has no pitch.
+bool SharePagePitch(std::vector<RowState> &states, const std::vector<RowText> &rows,
+                    const PageModel &model) {
+    std::vector<double> pitches;
+    for (const RowState &row : states)
+        if (row.cut && row.monospaced) pitches.push_back(row.pitch);
+    if (pitches.size() < 2) return false;
+    const double pitch = Median(pitches);
+    size_t agree = 0;
+    for (const double p : pitches) agree += std::abs(p - pitch) <= 0.02 * pitch;
+    if (agree < 2 || agree * 4 < pitches.size() * 3) return false;
+    for (size_t r = 0; r < states.size(); ++r) {
+        RowState &row = states[r];
+        const std::vector<RowGlyph> &glyphs = rows[r].glyphs;
+        if (!row.cut || glyphs.size() < 2 ||
+            std::any_of(glyphs.begin(), glyphs.end(),
+                        [](const RowGlyph &g) { return IsWideCharacter(g.codePoint); }))
+            continue;
+        std::vector<double> starts;
+        int cell = 0;
+        for (size_t k = 0; k < glyphs.size(); ++k) {
+            cell += glyphs[k].spacesBefore;
+            const GlyphColumns g = ColumnsOf(row, static_cast<int>(k));
+            starts.push_back((g.left + g.right) / 2.0 - pitch * cell++);
+        }
+        row.monospaced = true;
+        row.pitch = pitch;
+        row.pitchStart = Median(starts);
+        CutRow(row, rows[r], model);
+    }
+    return true;
+}
+
 // Why a finished cut does not fit its text, or empty. Widths are compared with
 // what the page says of each character: a glyph far off its width, a row far
 // off on the whole, a glyph twice as wide as its character over an empty
@@ -503,6 +542,7 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
         CutRow(states[r], rows[r], model);
     }
     model = Learn(states, rows);
+    if (SharePagePitch(states, rows, model)) model = Learn(states, rows);
 
     std::vector<RowGlyphCut> cuts(states.size());
     for (size_t r = 0; r < states.size(); ++r) {

@@ -40,6 +40,18 @@ FACES = [
     ('notoserif', 'Noto Serif CJK SC', 14, 1.4, HAN, 8, 14),
     ('notomono', 'Noto Sans Mono CJK SC', 13, 1.3, HAN, 8, 14),
 ]
+# Faces nothing was tuned on, each named on the command line to be measured.
+MORE = [
+    ('seg7m', 'DSEG7 Modern', 24, 1.35, '0123456789ABCDEF-.:', 6, 10),
+    ('seg14mm', 'DSEG14 Modern Mini', 20, 1.35, SEGMENT, 8, 12),
+    ('gomono', 'Go Mono', 14, 1.3, LATIN + '[]<>$#@', 8, 30),         # fonts-go
+    ('terminus', 'Terminus', 16, 1.25, LATIN + '[]<>$#@', 8, 30),     # fonts-terminus-otb
+    ('inconsolata', 'Inconsolata', 15, 1.3, LATIN + '[]<>$#@', 8, 30),  # fonts-inconsolata
+    ('libmono', 'Liberation Mono', 13, 1.3, LATIN + '[]<>$#@', 8, 30),  # fonts-liberation
+    ('libsans', 'Liberation Sans', 12, 1.3, LATIN, 8, 30),
+    ('zenhei', 'WenQuanYi Zen Hei', 12, 1.3, HAN, 8, 14),            # fonts-wqy-zenhei
+    ('uming', 'AR PL UMing CN', 13, 1.3, HAN, 8, 14),               # fonts-arphic-uming
+]
 
 
 def render(out, base, lines, font, size, line, fg, bg):
@@ -64,7 +76,7 @@ def main():
     only = sys.argv[2:]
     os.makedirs(out, exist_ok=True)
     total = done = 0
-    for name, font, size, line, alphabet, rows, per_row in FACES:
+    for name, font, size, line, alphabet, rows, per_row in (FACES + MORE if only else FACES):
         if only and name not in only:
             continue
         for polarity, (fg, bg) in screens.COLOURS.items():

@@ -19,7 +19,7 @@ RENDER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 # Marks a face draws without an advance of their own: one after another they
 # land on the same spot, and the screen would hold characters nobody can see.
-STACKING_MARKS = {'seg': '.:'}
+STACKING_MARKS = {'seg': '.:', 'seg7': '.:', 'seg14m': '.:'}
 
 # name, font, size px, line height, characters, rows, glyphs per row, width, height
 FACES = [
@@ -36,6 +36,17 @@ FACES += [
     ('zh_n12', 'Noto Sans CJK SC', 12, 1.3, ZH, 10, 14),
     ('zh_n15', 'Noto Sans CJK SC', 15, 1.3, ZH, 10, 14),
     ('zh_m14', 'Noto Sans Mono CJK SC', 14, 1.3, ZH, 10, 14),
+]
+# Faces of each kind that nothing was tuned on, for checking how a change carries over.
+TERM = FACES[1][4]
+FACES += [
+    ('seg7', 'DSEG7 Classic', 24, 1.35, '0123456789ABCDEF-.:', 8, 10),
+    ('seg14m', 'DSEG14 Modern', 20, 1.35, 'ABCDEFGHJKLMNPRSTUWXYZ0123456789/.:%', 9, 12),
+    ('term_go', 'Go Mono', 14, 1.3, TERM, 10, 30),
+    ('term_tn', 'Terminus', 16, 1.25, TERM, 10, 30),
+    ('term_dj', 'DejaVu Sans Mono', 12, 1.3, TERM, 10, 30),
+    ('zh_zen', 'WenQuanYi Zen Hei', 12, 1.3, ZH, 10, 14),
+    ('zh_um', 'AR PL UMing CN', 13, 1.3, ZH, 10, 14),
 ]
 COLOURS = {'dark': ('#e8e8e0', '#1a1c20'), 'light': ('#202020', '#f4f4ee')}
 
