@@ -423,10 +423,12 @@ bool SharePagePitch(std::vector<RowState> &states, const std::vector<RowText> &r
             const GlyphColumns g = ColumnsOf(row, static_cast<int>(k));
             starts.push_back((g.left + g.right) / 2.0 - pitch * cell++);
         }
+        // A row the pitch cannot cut keeps the cut it had.
+        RowState before = row;
         row.monospaced = true;
         row.pitch = pitch;
         row.pitchStart = Median(starts);
-        CutRow(row, rows[r], model);
+        if (!CutRow(row, rows[r], model)) row = std::move(before);
     }
     return true;
 }
