@@ -204,11 +204,14 @@ LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t 
         const imaging::GreyPicture &p = line.picture;
         const unsigned char background = EdgeBackground(p);
         for (int k = 0; k < copies; ++k) {
+            // Tesseract frames a row from its ascender line, which a row of
+            // Han characters or capitals has at its ink's top: no margin above
+            // must be among the cuts.
             Copy c{&line,
                    std::max(0, line.inkLeft - between(1, 8)),
-                   std::max(0, line.inkTop - between(2, 8)),
+                   std::max(0, line.inkTop - between(0, 8)),
                    std::min(p.width - 1, line.inkRight + between(1, 8)),
-                   std::min(p.height - 1, line.inkBottom + between(3, 12)),
+                   std::min(p.height - 1, line.inkBottom + between(1, 12)),
                    background};
             columnWidth = std::max(columnWidth, c.right - c.left + 1 + 2 * kCopyBorder);
             cut.push_back(c);

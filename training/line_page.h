@@ -80,7 +80,7 @@ struct LinePage {
 constexpr int kLineColumnHeight = 8192;
 
 // Every line `copies` times, each copy cut with random margins around its ink
-// (2-8 pixels above, 3-12 below, 1-8 at the sides) and set on its own
+// (0-8 pixels above, 1-12 below, 1-8 at the sides) and set on its own
 // background one above the other, in columns side by side once a column
 // would grow past `columnHeight`.
 LinePage StackLines(const std::vector<LinePicture> &lines, int copies, uint32_t seed,

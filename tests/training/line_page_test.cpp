@@ -130,12 +130,12 @@ TEST(StackLines, CutsEveryCopyAroundItsInkAndBoxesItWithItsText) {
         EXPECT_EQ(word.label, "WordStr");
         EXPECT_EQ(word.text, "ab c");
         EXPECT_EQ(boxes[i + 1].label, "\t");
-        // The ink (3 x 2) with 1-8 columns beside it and 2-8 rows above, 3-12 below.
+        // The ink (3 x 2) with 1-8 columns beside it and 0-8 rows above, 1-12 below.
         const int width = word.right - word.left;
         const int height = word.top - word.bottom;
         EXPECT_GE(width, 3 + 2);
         EXPECT_LE(width, 3 + 16);
-        EXPECT_GE(height, 2 + 5);
+        EXPECT_GE(height, 2 + 1);
         EXPECT_LE(height, 2 + 20);
         EXPECT_GE(word.bottom, 0);
         EXPECT_LE(word.top, page.picture.height);
