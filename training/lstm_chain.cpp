@@ -194,6 +194,14 @@ bool LabelsFitBase(const TrainJob &job, std::string &output) {
 // that learn end below a quarter, one that broke early and half recovered
 // ended at 83 %.
 constexpr double kDivergedErrorPercent = 50.0;
+// Slower rates tried from the base while the runs fall apart by the look:
+// half the rate, then a quarter (Chinese lines at twice the usual rate fell
+// apart at the first two in one run of three).
+constexpr int kSlowerRates = 2;
+// A line training that still ends this high after every try reads nothing
+// (runs fallen apart end at 97-99.7 %; one half recovered at 83 % still read
+// most of a screen): its file is not written.
+constexpr double kUselessErrorPercent = 90.0;
 constexpr int kEarlyLookIteration = 400;
 // Below this the error of half the iterations says too little.
 constexpr int kShortestLookedAt = 400;
@@ -320,12 +328,13 @@ bool TrainTo(const std::string &lang, int iterations, double rate, double &lastE
 
 enum class KeptRun { kSlower, kFirst, kNone };
 
-// Sets the run before aside, trains from the base at `slowerRate` up to
-// `iterations` and keeps that run when it ended below `firstError`; else the
-// first run is taken back, and the log says so in the caller's words.
-KeptRun TrainSlower(const std::string &lang, int iterations, double slowerRate, double firstError,
-                    double &lastError, std::string &output, const ToolLineObserver &progress,
-                    const char *noBetter, const char *firstKept) {
+// Sets the run before aside (the one at `keptRate`), trains from the base at
+// `slowerRate` up to `iterations` and keeps that run when it ended below
+// `firstError`; else the run before is taken back, and the log says so in the
+// caller's words.
+KeptRun TrainSlower(const std::string &lang, int iterations, double slowerRate, double keptRate,
+                    double firstError, double &lastError, std::string &output,
+                    const ToolLineObserver &progress, const char *noBetter, const char *kept) {
     const bool setAside = SetFirstAside();
     const bool ended = TrainTo(lang, iterations, slowerRate, lastError, output, progress) &&
                        FileExists(Checkpoint()) && lastError >= 0;
@@ -336,11 +345,11 @@ KeptRun TrainSlower(const std::string &lang, int iterations, double slowerRate, 
     if (!setAside) return KeptRun::kNone;
     char note[200];
     if (ended)
-        std::snprintf(note, sizeof note, "The slower training %s (%.2f%%); the first one %s.\n",
-                      noBetter, lastError, firstKept);
+        std::snprintf(note, sizeof note, "The slower training %s (%.2f%%); the run at %g %s.\n",
+                      noBetter, lastError, keptRate, kept);
     else
-        std::snprintf(note, sizeof note, "The slower training gave no network; the first one %s.\n",
-                      firstKept);
+        std::snprintf(note, sizeof note, "The slower training gave no network; the run at %g %s.\n",
+                      keptRate, kept);
     Note(output, note);
     TakeFirstBack();
     lastError = firstError;
@@ -351,40 +360,45 @@ KeptRun TrainSlower(const std::string &lang, int iterations, double slowerRate, 
 // fell apart by then seldom recovers in time (a library of three faces at
 // 99.7 % there crept down to 9.9 % by iteration 3000 and read worse than at
 // 1500; runs that learn are below 20 % at 200), so a slower run is trained as
-// far and the one that learnt more goes on. A run that still ends fallen apart
-// is trained once more, slower, from the base; a slower run that ends no
-// better leaves the first one kept.
-bool TrainNetwork(const std::string &lang, int iterations, double rate, double &lastError,
+// far, and while that one has fallen apart too, one slower again; the one that
+// learnt most goes on. A run that still ends fallen apart is trained once
+// more, slower, from the base; a slower run that ends no better leaves the
+// run before kept. `rate` becomes the rate of the run kept.
+bool TrainNetwork(const std::string &lang, int iterations, double &rate, double &lastError,
                   std::string &output, const ToolLineObserver &progress) {
     char note[200];
-    bool slowerTried = false;
+    int slowerTried = 0;
     const int look = std::min(kEarlyLookIteration, iterations / 2);
     if (rate > 0 && iterations >= kShortestLookedAt) {
         if (!TrainTo(lang, look, rate, lastError, output, progress)) return false;
-        if (lastError >= kDivergedErrorPercent) {
+        double tried = rate;
+        while (lastError >= kDivergedErrorPercent && slowerTried < kSlowerRates) {
+            tried /= 2;
+            ++slowerTried;
             std::snprintf(note, sizeof note,
                           "At iteration %d the training error is %.2f%%; training as far at a "
                           "learning rate of %g.\n",
-                          look, lastError, rate / 2);
+                          look, lastError, tried);
             Note(output, note);
-            slowerTried = true;
             const double firstError = lastError;
-            const KeptRun kept = TrainSlower(lang, look, rate / 2, firstError, lastError, output,
+            const KeptRun kept = TrainSlower(lang, look, tried, rate, firstError, lastError, output,
                                              progress, "learnt no more", "goes on");
             if (kept == KeptRun::kNone) return false;
-            if (kept == KeptRun::kSlower) rate /= 2;
+            if (kept == KeptRun::kSlower) rate = tried;
         }
     }
     if (!TrainTo(lang, iterations, rate, lastError, output, progress)) return false;
     // A rate too high for these lines leaves the network reading nothing: once more, slower.
-    if (slowerTried || rate <= 0 || lastError < kDivergedErrorPercent) return true;
+    if (slowerTried > 0 || rate <= 0 || lastError < kDivergedErrorPercent) return true;
     std::snprintf(note, sizeof note,
                   "The training error stayed at %.2f%%; training again at a learning rate of %g.\n",
                   lastError, rate / 2);
     Note(output, note);
     const double firstError = lastError;
-    return TrainSlower(lang, iterations, rate / 2, firstError, lastError, output, progress,
-                       "ended no better", "is kept") != KeptRun::kNone;
+    const KeptRun kept = TrainSlower(lang, iterations, rate / 2, rate, firstError, lastError,
+                                     output, progress, "ended no better", "is kept");
+    if (kept == KeptRun::kSlower) rate /= 2;
+    return kept != KeptRun::kNone;
 }
 
 }  // namespace
@@ -430,10 +444,19 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
         if (job.receiver)
             job.receiver->PostTrainProgress(60 + 35 * std::min(iteration, iterations) / iterations);
     };
-    const double rate = lines ? LineLearningRate(job.lang) : 0;
+    double rate = lines ? LineLearningRate(job.lang) : 0;
     if (!TrainNetwork(job.lang, iterations, rate, lastError, output, progress))
         return kTrainNoCheckpoint;
     if (!FileExists(TmpPath("model_checkpoint"))) return kTrainNoCheckpoint;
+    if (rate > 0 && lastError >= kUselessErrorPercent) {
+        char note[200];
+        std::snprintf(note, sizeof note,
+                      "The training fell apart at every learning rate tried (%.2f%% training "
+                      "error at its end): its network reads nothing, so no file is written.\n",
+                      lastError);
+        Note(output, note);
+        return kTrainFellApart;
+    }
 
     if (!RunLstmTraining(LstmStopArguments(job.lang), output)) return kTrainNoTraineddata;
     if (job.libraryCharactersOnly) LimitToLibraryCharacters(job, output);

@@ -25,6 +25,8 @@ constexpr TrainResult kTrainCopyFailed = 9;      // copying to dictPath failed
 constexpr TrainResult kTrainNoTraineddata = 10;  // the chain left no tmp.traineddata
 constexpr TrainResult kTrainNoNetwork = 11;      // no tmp.lstm from the base model
 constexpr TrainResult kTrainNoCheckpoint = -1;   // lstmtraining left no checkpoint
+// The line training fell apart at every learning rate tried: nothing written.
+constexpr TrainResult kTrainFellApart = 12;
 // The trained file was copied to dictPath, but not every sample was learnt;
 // the output names each lost one.
 constexpr TrainResult kTrainSamplesLost = 20;

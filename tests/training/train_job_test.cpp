@@ -176,7 +176,7 @@ TEST(LstmRetry, StartsAgainFromTheBaseNetworkAndKeepsTheBetterRun) {
         // Broke early and only half recovered: the slower run learns.
         {"82.7", "4.5", "BCER train=4.5%", "checkpoint 0.0005"},
         // Still recovering when the iterations ran out: the slower run is worse.
-        {"59.3", "98.2", "ended no better (98.20%); the first one is kept", "checkpoint 0.001"},
+        {"59.3", "98.2", "ended no better (98.20%); the run at 0.001 is kept", "checkpoint 0.001"},
     };
     for (const auto &c : cases) {
         ProgramFolder folder;
@@ -204,25 +204,46 @@ echo "checkpoint $rate" > "${out}_checkpoint"
 }
 
 // A training is looked at half way, at most at 400 iterations: one fallen
-// apart by then is trained as far at half the rate, and whichever learnt more goes on from
-// its checkpoint to the end.
+// apart by then is trained as far at half the rate, and at a quarter while
+// that has fallen apart too; whichever learnt most goes on from its checkpoint
+// to the end. One that still ends fallen apart writes no file.
 TEST(LstmEarlyLook, TheRunThatLearntMoreGoesOnToTheEnd) {
     SetToolTrace(false);
     const struct {
         const char *name;
         int iterations;
-        const char *firstError;  // half way or at 400 at the first rate, 0.001
-        const char *slowerError;
+        // Errors at the look at 0.001 (the first rate), 0.0005 and 0.00025,
+        // and of the run that goes on from there.
+        const char *errors[4];
         const char *log;          // a piece of the log; null: no slower run at all
-        const char *trainedFrom;  // the checkpoint the file was made of
+        const char *trainedFrom;  // the checkpoint the file was made of; null: no file
     } cases[] = {
-        {"fell apart, slower learns", 800, "99.7", "20.5",
-         "training as far at a learning rate of 0.0005", "0.0005 from 400 to 800"},
-        {"fell apart, slower no better", 800, "99.7", "99.9",
-         "learnt no more (99.90%); the first one goes on", "0.001 from 400 to 800"},
-        {"learning", 800, "20.5", "4.5", nullptr, "0.001 from 400 to 800"},
-        {"shorter, looked at half way", 400, "99.7", "20.5", "At iteration 200",
+        {"fell apart, slower learns",
+         800,
+         {"99.7", "20.5", "20.5", "3.5"},
+         "training as far at a learning rate of 0.0005",
+         "0.0005 from 400 to 800"},
+        {"fell apart, slower no better",
+         800,
+         {"99.7", "99.9", "99.9", "3.5"},
+         "learnt no more (99.90%); the run at 0.001 goes on",
+         "0.001 from 400 to 800"},
+        {"fell apart twice, a quarter learns",
+         800,
+         {"99.7", "99.2", "20.5", "3.5"},
+         "training as far at a learning rate of 0.00025",
+         "0.00025 from 400 to 800"},
+        {"learning", 800, {"20.5", "4.5", "4.5", "3.5"}, nullptr, "0.001 from 400 to 800"},
+        {"shorter, looked at half way",
+         400,
+         {"99.7", "20.5", "20.5", "3.5"},
+         "At iteration 200",
          "0.0005 from 200 to 400"},
+        {"fell apart at every rate",
+         800,
+         {"99.7", "99.2", "98.9", "99.6"},
+         "fell apart at every learning rate tried (99.60% training error at its end)",
+         nullptr},
     };
     for (const auto &c : cases) {
         ProgramFolder folder;
@@ -231,21 +252,27 @@ TEST(LstmEarlyLook, TheRunThatLearntMoreGoesOnToTheEnd) {
         // iterations of the last leg.
         folder.UseScript("lstmtraining", std::string(kStandInTrainingStart) + R"(at=0
 if [ -e "${out}_checkpoint" ]; then read -r rate _ _ _ at < "${out}_checkpoint"; fi
-if [ "$rate" = 0.001 ]; then error=)" + std::string(c.firstError) +
-                                             "; else error=" + c.slowerError + R"(; fi
-[ $at -gt 0 ] && error=3.5
+case $rate in 0.001) error=)" + c.errors[0] + ";; 0.0005) error=" +
+                                             c.errors[1] + ";; *) error=" + c.errors[2] + R"(;; esac
+[ $at -gt 0 ] && error=)" + c.errors[3] + R"(
 echo "At iteration $max/$max/$max, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
 echo "$rate from $at to $max" > "${out}_checkpoint"
 )");
-        const std::string output = RunJob(folder, 1, [&c](const ProgramFolder &, TrainJob &job) {
-                                       job.iterations = c.iterations;
-                                   })->Output();
+        const std::shared_ptr<RecordingSink> sink =
+            RunJob(folder, 1,
+                   [&c](const ProgramFolder &, TrainJob &job) { job.iterations = c.iterations; });
+        const std::string output = sink->Output();
         if (c.log)
             EXPECT_NE(output.find(c.log), std::string::npos) << c.name << "\n" << output;
         else
             EXPECT_EQ(output.find("learning rate of 0.0005"), std::string::npos) << output;
         EXPECT_EQ(output.find("training again"), std::string::npos) << c.name << "\n" << output;
         std::ifstream trained(folder.Path() + "trained.traineddata");
+        if (!c.trainedFrom) {
+            EXPECT_EQ(sink->Result(), kTrainFellApart) << c.name;
+            EXPECT_FALSE(trained.is_open()) << c.name;
+            continue;
+        }
         std::string from;
         std::getline(trained, from);
         EXPECT_EQ(from, c.trainedFrom) << c.name << "\n" << output;
