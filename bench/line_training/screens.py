@@ -47,6 +47,8 @@ FACES += [
     ('term_dj', 'DejaVu Sans Mono', 12, 1.3, TERM, 10, 30),
     ('zh_zen', 'WenQuanYi Zen Hei', 12, 1.3, ZH, 10, 14),
     ('zh_um', 'AR PL UMing CN', 13, 1.3, ZH, 10, 14),
+    # Chinese UI text with Latin letters and signs among the characters.
+    ('zh_mix', 'WenQuanYi Micro Hei', 13, 1.3, ZH + 'ABCDEFGHKLMNPRSTUVWXYabdefghkmnprstuvwxy:.%-/', 10, 16),
 ]
 COLOURS = {'dark': ('#e8e8e0', '#1a1c20'), 'light': ('#202020', '#f4f4ee')}
 
