@@ -80,6 +80,9 @@ namespace {
 struct CutOfRow {
     std::vector<RowPiece> pieces;
     std::vector<Gap> gaps;
+    // Each glyph between two others of its word, with the columns from the
+    // one before to the one after it, less their own.
+    std::vector<std::pair<std::string, int>> spans;
     std::vector<int> wordGaps;
     int height = 0;
 };
@@ -137,6 +140,10 @@ std::optional<CutOfRow> CutRow(const trainer::KeptRow &row) {
                                static_cast<size_t>(x - left)] = stretched.At(x, y);
             }
         out.pieces.push_back(std::move(piece));
+        if (k > 0 && k + 1 < extents.size() && typed[k].spacesBefore == 0 &&
+            typed[k + 1].spacesBefore == 0)
+            out.spans.push_back(
+                {cutRow.glyphs[k].label, extents[k + 1].left - extents[k - 1].right - 1});
         if (k == 0) continue;
         const int width = e.left - extents[k - 1].right - 1;
         if (typed[k].spacesBefore > 0)
@@ -157,20 +164,31 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
                      [](const CutOfRow &a, const CutOfRow &b) { return a.height < b.height; });
     std::vector<RowPieces> faces;
     std::vector<std::vector<Gap>> gaps;
+    std::vector<std::map<std::string, std::vector<int>>> spans;
     int lowest = 0;
     for (CutOfRow &cut : cuts) {
         // A row more than a tenth taller than the lowest of its group starts another face.
         if (faces.empty() || 10 * cut.height > 11 * lowest) {
             faces.emplace_back();
             gaps.emplace_back();
+            spans.emplace_back();
             lowest = cut.height;
         }
         RowPieces &face = faces.back();
         for (RowPiece &piece : cut.pieces) face.pieces.push_back(std::move(piece));
         face.wordGaps.insert(face.wordGaps.end(), cut.wordGaps.begin(), cut.wordGaps.end());
         gaps.back().insert(gaps.back().end(), cut.gaps.begin(), cut.gaps.end());
+        for (auto &[label, span] : cut.spans) spans.back()[label].push_back(span);
     }
-    for (size_t f = 0; f < faces.size(); ++f) FitBearings(gaps[f], faces[f]);
+    for (size_t f = 0; f < faces.size(); ++f) {
+        FitBearings(gaps[f], faces[f]);
+        // DSEG's "." sits between two digits as far apart as any two: spliced
+        // with gaps of its own on both sides, it taught a looser line than
+        // the screen shows, and half the held-out points were dropped.
+        const double usualGap = faces[f].usual.left + faces[f].usual.right;
+        for (const auto &[label, between] : spans[f])
+            if (Median(between) <= usualGap + 1) faces[f].withoutAdvance.insert(label);
+    }
     return faces;
 }
 
@@ -212,30 +230,49 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
         const int words = std::uniform_int_distribution<int>(6, 16)(random);
         int right = -1;  // the last ink column so far
         int left = 0;
+        // The last glyph of this word with an advance, and its last ink column.
+        const RowPiece *anchor = nullptr;
+        int anchorRight = 0;
+        bool afterMark = false;
         for (int w = 0; w < words; ++w) {
             const int length = std::uniform_int_distribution<int>(1, 7)(random);
             for (int k = 0; k < length; ++k) {
                 const size_t i = deck.Draw(random);
                 const RowPiece &piece = pieces.pieces[i];
+                const bool mark = pieces.withoutAdvance.count(piece.label) != 0;
+                // Two marks without an advance would land on one spot: the
+                // second begins a word.
+                const bool wordStart = k == 0 || (mark && afterMark);
                 int x = 0;
                 if (!puts.empty()) {
                     const RowPiece &before = pieces.pieces[puts.back().piece];
                     int gap;
-                    if (k == 0)
+                    if (wordStart)
                         gap = pieces.wordGaps.empty()
                                   ? fallbackWordGap
                                   : pieces.wordGaps[std::uniform_int_distribution<size_t>(
                                         0, pieces.wordGaps.size() - 1)(random)];
+                    else if (afterMark && anchor != nullptr && !mark)
+                        // Set from the glyph before the mark, as if it were not there.
+                        gap = static_cast<int>(std::lround(bearings(anchor->label).right +
+                                                           bearings(piece.label).left)) -
+                              (right - anchorRight);
                     else
                         gap = static_cast<int>(
                             std::lround(bearings(before.label).right + bearings(piece.label).left));
                     x = std::max(left + 1, right + 1 + gap);
                 }
-                if (k == 0 && w > 0) text += ' ';
+                if (wordStart && !puts.empty()) text += ' ';
+                if (wordStart) anchor = nullptr;
                 puts.push_back({i, x});
                 text += piece.label;
                 left = x;
                 right = std::max(right, x + piece.inkRight - piece.inkLeft);
+                afterMark = mark;
+                if (!mark) {
+                    anchor = &piece;
+                    anchorRight = right;
+                }
             }
         }
         // Bounds of the drawings, the baseline at row 0.

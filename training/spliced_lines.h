@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct RowPieces {
     std::map<std::string, Bearings> bearings;  // by label; fitted to the gaps the rows showed
     Bearings usual;                            // for a label no gap was seen beside
     std::vector<int> wordGaps;                 // the gaps that held a space
+    // Marks a face draws without an advance of their own, inside the gap
+    // between two glyphs (a segment display's decimal point): a glyph after
+    // one is set as if the mark were not there.
+    std::set<std::string> withoutAdvance;
 };
 
 // Cuts each row (its text one row) into its glyphs; a row whose cut fails
@@ -47,7 +52,9 @@ struct RowPieces {
 // above the baseline (a face's rows within a tenth of each other), so that a
 // spliced line never sets a small face's "x" beside a large face's "X" that
 // it would be taken for. Each face's bearings fitted by least squares to
-// every gap between two glyphs of a word. Faces from the lowest up.
+// every gap between two glyphs of a word. A glyph whose neighbours in a word
+// stand no farther apart than two glyphs usually do counts as a mark without
+// an advance. Faces from the lowest up.
 std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows);
 
 // How many spliced lines a library gets: enough that each drawing shows up

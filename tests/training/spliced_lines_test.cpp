@@ -211,3 +211,72 @@ TEST(SplicedLines, EachDrawingAtItsOwnFractionOfAPixel) {
     }
     EXPECT_GE(firstColumns.size(), 10u);
 }
+
+namespace {
+
+// A face whose "." has no advance of its own, as a segment display's decimal
+// point: drawn a column after the glyph before it, inside the gap of 4 that
+// parts any two glyphs. "a" is a block of 4 x 6, "." of 2 x 2, both on the baseline.
+trainer::KeptRow PointRow(const std::string &text) {
+    constexpr int kGap = 4;
+    std::vector<std::pair<char, int>> starts;
+    int x = kLineMargin;
+    int lastRight = x - 1;
+    for (const char c : text) {
+        if (c == ' ') {
+            x += kWordGap;
+            continue;
+        }
+        if (c == '.') {
+            starts.push_back({c, lastRight + 2});
+            continue;
+        }
+        if (!starts.empty() && text[&c - text.data() - 1] != ' ') x += kGap;
+        starts.push_back({c, x});
+        x += 4;
+        lastRight = x - 1;
+    }
+    trainer::KeptRow row;
+    row.text = text;
+    imaging::GreyPicture &p = row.picture;
+    p.width = x + kLineMargin;
+    p.height = kBaseline + 1 + kLineMargin;
+    p.bytes.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), 180);
+    for (const auto &[c, left] : starts)
+        for (int y = kBaseline - (c == '.' ? 1 : 5); y <= kBaseline; ++y)
+            for (int dx = 0; dx < (c == '.' ? 2 : 4); ++dx)
+                p.bytes[static_cast<size_t>(y) * static_cast<size_t>(p.width) +
+                        static_cast<size_t>(left + dx)] = 60;
+    return row;
+}
+
+}  // namespace
+
+// A mark without an advance stays inside the gap between its neighbours in
+// the spliced lines: the glyph after it stands where it would without it
+// (with gaps of the mark's own on both sides, a segment face's points were
+// learnt in lines looser than the screens, and half of them were dropped).
+TEST(SplicedLines, AMarkWithoutAdvanceSitsInsideTheGap) {
+    const std::vector<RowPieces> faces =
+        CutKeptRows({PointRow("aaa a.aa aaaa"), PointRow("aa aaaa aaa aa")});
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0].withoutAdvance, std::set<std::string>{"."});
+    // The fixture face's "." has gaps of its own.
+    EXPECT_TRUE(CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g g.a")})[0].withoutAdvance.empty());
+
+    for (const LinePicture &line : SplicedLines(faces[0], 20, 9u)) {
+        // Rows above the points hold the "a"s alone: within a word they stand
+        // the face's gap apart, a point between them or not.
+        int top = line.picture.height;
+        for (int y = 0; y < line.picture.height && top == line.picture.height; ++y)
+            if (!Runs(line.picture, y).empty()) top = y;
+        const std::vector<std::pair<int, int>> runs = Runs(line.picture, top + 1);
+        for (size_t k = 0; k + 1 < runs.size(); ++k) {
+            const int gap = runs[k + 1].first - runs[k].second - 1;
+            if (gap < kWordGap - 2) {
+                EXPECT_GE(gap, 3) << line.text;
+                EXPECT_LE(gap, 5) << line.text;
+            }
+        }
+    }
+}
