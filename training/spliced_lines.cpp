@@ -184,10 +184,16 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
         FitBearings(gaps[f], faces[f]);
         // DSEG's "." sits between two digits as far apart as any two: spliced
         // with gaps of its own on both sides, it taught a looser line than
-        // the screen shows, and half the held-out points were dropped.
+        // the screen shows, and half the held-out points were dropped. A
+        // mark must fit into the usual gap with a column to spare on each
+        // side, so that a narrow "i" between touching letters is none.
         const double usualGap = faces[f].usual.left + faces[f].usual.right;
+        std::map<std::string, std::vector<int>> widths;
+        for (const RowPiece &piece : faces[f].pieces)
+            widths[piece.label].push_back(piece.inkRight - piece.inkLeft + 1);
         for (const auto &[label, between] : spans[f])
-            if (Median(between) <= usualGap + 1) faces[f].withoutAdvance.insert(label);
+            if (Median(between) <= usualGap + 1 && Median(widths[label]) + 2 <= usualGap)
+                faces[f].withoutAdvance.insert(label);
     }
     return faces;
 }
