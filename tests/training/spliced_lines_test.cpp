@@ -222,7 +222,8 @@ trainer::KeptRow PointRow(const std::string &text) {
     std::vector<std::pair<char, int>> starts;
     int x = kLineMargin;
     int lastRight = x - 1;
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == ' ') {
             x += kWordGap;
             continue;
@@ -231,7 +232,7 @@ trainer::KeptRow PointRow(const std::string &text) {
             starts.push_back({c, lastRight + 2});
             continue;
         }
-        if (!starts.empty() && text[&c - text.data() - 1] != ' ') x += kGap;
+        if (i > 0 && text[i - 1] != ' ') x += kGap;
         starts.push_back({c, x});
         x += 4;
         lastRight = x - 1;
