@@ -31,9 +31,12 @@ std::string EngineReadBack::ReadBack(const std::string &dictPath, int oem,
 
     const testing::Evaluation evaluation =
         testing::EvaluateMask(job, base::AnsiToWide(dataFolder), rows);
+    // Why a file does not load is said once, with the samples.
     if (evaluation.status == testing::RecognizeStatus::NotLoaded)
-        return "Read-back of the samples: " + testing::NotLoadedMessage(dictPath, oem) + "\n";
-    return base::Utf8ToAnsi("Samples read back with the trained file: " +
+        return page.what == "Samples"
+                   ? "Read-back of the samples: " + testing::NotLoadedMessage(dictPath, oem) + "\n"
+                   : std::string();
+    return base::Utf8ToAnsi(page.what + " read back with the trained file: " +
                             testing::AccuracyText(evaluation.accuracy, kConfusionsShown) + "\n");
 }
 

@@ -1,10 +1,12 @@
 #include "training/job_outcome.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "base/text_convert.h"
 #include "training/learnt_samples.h"
+#include "training/read_back.h"
 #include "training/workspace.h"
 
 namespace qm::training {
@@ -86,6 +88,40 @@ void ReadBack(const TrainJob &job, const std::vector<TrainGlyph> &glyphs, const 
     MakeFolder(folder);
     output += job.reader->ReadBack(base::WideToAnsi(job.dictPath), job.mode == 0 ? 0 : 1, folder,
                                    readBack);
+}
+
+ReadBackPage KeptRowsPage(const std::vector<trainer::KeptRow> &rows) {
+    ReadBackPage page;
+    page.what = "Kept rows";
+    for (const trainer::KeptRow &row : rows)
+        if (!row.binarised.bytes.empty()) {
+            page.width = std::max(page.width, row.binarised.width);
+            page.height += row.binarised.height;
+        }
+    page.mask.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height), 0);
+    int32_t top = 0;
+    for (const trainer::KeptRow &row : rows) {
+        const imaging::GreyPicture &b = row.binarised;
+        if (b.bytes.empty()) continue;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                if (b.At(x, y) == 0)
+                    page.mask[static_cast<size_t>(top + y) * static_cast<size_t>(page.width) +
+                              static_cast<size_t>(x)] = 0xFF;
+        top += b.height;
+        page.rows.push_back(base::Utf8ToAnsi(row.text));
+    }
+    return page;
+}
+
+void ReadBackKeptRows(const TrainJob &job, std::string &output) {
+    if (!job.reader || job.rowsFolder.empty()) return;
+    const ReadBackPage page = KeptRowsPage(trainer::LoadKeptRows(job.rowsFolder));
+    if (page.rows.empty()) return;
+    const std::string folder = TmpPath("readback");
+    MakeFolder(folder);
+    output +=
+        job.reader->ReadBack(base::WideToAnsi(job.dictPath), job.mode == 0 ? 0 : 1, folder, page);
 }
 
 }  // namespace qm::training

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "trainer/kept_rows.h"
 #include "training/train_job.h"
 #include "training/train_page.h"
 
@@ -24,5 +25,14 @@ std::string LearntLine(size_t total, const std::vector<std::string> &lost);
 // its figures to the log.
 void ReadBack(const TrainJob &job, const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
               const std::vector<unsigned char> &page, std::string &output);
+
+// The rows kept with the library, each as its labelling binarised it, one
+// below the other; rows kept without a binarisation are left out. A mixed
+// library's glyph page sets its faces side by side in rows no screen shows,
+// so these say better how the file reads the screens it was labelled from.
+ReadBackPage KeptRowsPage(const std::vector<trainer::KeptRow> &rows);
+
+// Reads the kept rows back through the job's reader, when there are any.
+void ReadBackKeptRows(const TrainJob &job, std::string &output);
 
 }  // namespace qm::training

@@ -8,12 +8,15 @@
 
 namespace qm::training {
 
-// The samples laid out as rows, as a recognition test's mask.
+// Rows whose text is known, as a recognition test's mask: the samples laid
+// out as rows, or the rows kept with the library as they were labelled.
 struct ReadBackPage {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<unsigned char> mask;  // width x height, 0xFF = ink, 0 = paper
-    std::vector<std::string> rows;    // each row's labels in order, narrow ANSI
+    std::vector<std::string> rows;    // each row's text in order, narrow ANSI
+    // What the page holds, opening the log line: "Samples", "Kept rows".
+    std::string what = "Samples";
 };
 
 class TrainedFileReader {

@@ -75,6 +75,7 @@ TrainResult BuildAndTrain(const TrainJob &job, std::string &output) {
 
     const std::vector<std::string> lost = LostSamples(job, glyphs, layout, boxText, output);
     if (job.reader) ReadBack(job, glyphs, layout, page, output);
+    ReadBackKeptRows(job, output);
     output += LearntLine(job.samples.size(), lost);
     // The log shows what the job added after the last tool.
     if (std::shared_ptr<ToolOutputSink> log = MainWindowSink()) log->PostToolOutput(output);

@@ -174,6 +174,11 @@ TEST(CliTrain, PunctuationAndDescendersLearntAtTheirPlaceReadBackInALine) {
 
     const CliRun train = RunCli("--samples placed.txt --out placed.traineddata --psm 6");
     ASSERT_EQ(train.status, 0) << train.output;
+    // The screen's rows, every character of them, read back as well.
+    EXPECT_NE(train.output.find("Kept rows read back with the trained file: 1.0000 character "
+                                "accuracy, 43 characters"),
+              std::string::npos)
+        << train.output;
     const CliRun read = RunCli(
         "--dict placed.traineddata --image '" + fixtures + "placed_line.png' --psm 7", "recognize");
     ASSERT_EQ(read.status, 0) << read.output;
