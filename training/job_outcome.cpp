@@ -18,6 +18,14 @@ std::string ReadFileBytes(const std::string &path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Hands a page to the job's reader with the file just written, its figures into the log.
+void ReadPage(const TrainJob &job, const ReadBackPage &page, std::string &output) {
+    const std::string folder = TmpPath("readback");
+    MakeFolder(folder);
+    output +=
+        job.reader->ReadBack(base::WideToAnsi(job.dictPath), job.mode == 0 ? 0 : 1, folder, page);
+}
+
 }  // namespace
 
 // The labels of the samples the chain did not learn, each also named in the
@@ -84,10 +92,7 @@ void ReadBack(const TrainJob &job, const std::vector<TrainGlyph> &glyphs, const 
         for (size_t index : row.glyphs) labels += glyphs[index].label;
         readBack.rows.push_back(std::move(labels));
     }
-    const std::string folder = TmpPath("readback");
-    MakeFolder(folder);
-    output += job.reader->ReadBack(base::WideToAnsi(job.dictPath), job.mode == 0 ? 0 : 1, folder,
-                                   readBack);
+    ReadPage(job, readBack, output);
 }
 
 ReadBackPage KeptRowsPage(const std::vector<trainer::KeptRow> &rows) {
@@ -117,11 +122,7 @@ ReadBackPage KeptRowsPage(const std::vector<trainer::KeptRow> &rows) {
 void ReadBackKeptRows(const TrainJob &job, std::string &output) {
     if (!job.reader || job.rowsFolder.empty()) return;
     const ReadBackPage page = KeptRowsPage(trainer::LoadKeptRows(job.rowsFolder));
-    if (page.rows.empty()) return;
-    const std::string folder = TmpPath("readback");
-    MakeFolder(folder);
-    output +=
-        job.reader->ReadBack(base::WideToAnsi(job.dictPath), job.mode == 0 ? 0 : 1, folder, page);
+    if (!page.rows.empty()) ReadPage(job, page, output);
 }
 
 }  // namespace qm::training
