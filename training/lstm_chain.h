@@ -40,6 +40,10 @@ std::string UnencodableCharacters(const std::string &label,
 // reached and the training error in percent; false for other lines.
 bool ParseTrainingProgress(const std::string &line, int &iteration, double &errorPercent);
 
+// A line for the log when the iterations show each line picture less than
+// once on average (a library of several faces makes many); empty otherwise.
+std::string IterationsNote(int iterations, int linePictures);
+
 // Runs the chain on the workspace the job has filled; returns 3, 11, -1 or
 // the export step's result.
 TrainResult RunLstmChain(const TrainJob &job, std::string &output);

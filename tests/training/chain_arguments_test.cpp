@@ -92,6 +92,28 @@ TEST(ParseTrainingProgress, ReadsTheTrainingIterationAndError) {
     }
 }
 
+TEST(IterationsNote, SpeaksOnlyWhenThePicturesOutnumberTheIterations) {
+    struct Case {
+        int iterations, pictures;
+        std::string note;
+    };
+    const Case cases[] = {
+        {400, 1332,
+         "400 iterations show each of the 1332 line pictures 0.3 times on average; more "
+         "iterations read better, up to at least one per line picture.\n"},
+        {1, 960,
+         "1 iteration shows each of the 960 line pictures 0.001 times on average; more "
+         "iterations read better, up to at least one per line picture.\n"},
+        {400, 400, ""},
+        {400, 336, ""},
+        {0, 336, ""},
+        {400, 0, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IterationsNote(c.iterations, c.pictures), c.note)
+            << c.iterations << " " << c.pictures;
+}
+
 TEST(UnencodableCharacters, NamesEachCharacterTheSetCannotSpellOnce) {
     const std::set<std::string> set = {"a", "b", "ﬁ", "中"};
     EXPECT_EQ(UnencodableCharacters("ab中ﬁ", set), "");

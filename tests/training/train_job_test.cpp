@@ -371,6 +371,7 @@ TEST(LstmLines, ManyRowsStillMakeATrainingFile) {
     };
     const std::string output = RunJob(folder, 1, keepRows)->Output();
     EXPECT_NE(output.find("Lines for the training: 60 kept rows"), std::string::npos) << output;
+    EXPECT_NE(output.find("1 iteration shows each of the"), std::string::npos) << output;
     EXPECT_EQ(output.find("made no training file"), std::string::npos) << output;
     EXPECT_EQ(output.find("too large"), std::string::npos) << output;
 }
