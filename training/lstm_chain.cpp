@@ -48,7 +48,7 @@ ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, dou
 }
 
 double LineLearningRate(const std::string &lang) {
-    return lang == "chi_sim" ? 0.0005 : 0.001;
+    return lang == "chi_sim" ? 0.001 : 0.002;
 }
 
 std::string IterationsNote(int iterations, int linePictures) {

@@ -23,8 +23,8 @@ ToolArguments LstmLinesArguments(const std::string &lang);
 // random cuts of whole lines keep a higher rate from learning one framing by heart.
 ToolArguments LstmTrainingArguments(const std::string &lang, int iterations = 100,
                                     double learningRate = 0);
-// The learning rate for lines on a base: the larger chi_sim network is
-// steadier at half of eng's.
+// The learning rate (Adam's) for lines on a base: the larger chi_sim network
+// is steadier at half of eng's.
 double LineLearningRate(const std::string &lang);
 ToolArguments LstmStopArguments(const std::string &lang);
 

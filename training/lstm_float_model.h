@@ -1,5 +1,5 @@
 // Turns the integer ("fast") LSTM network of a Tesseract language file into
-// a float one that lstmtraining can continue to train.
+// a float one that lstmtraining can continue to train, with Adam.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // whose LSTM network is an integer ("fast") one.
 //   lstm_to_float SOURCE.traineddata TARGET.traineddata
 // A target that is a real file already converted from an older or equal
-// source is left alone, so a repeated set-up costs nothing. The target is
+// source by this converter or an older one is left alone, so a repeated
+// set-up costs nothing and a changed converter converts again. The target is
 // replaced through a new file, so a link standing in its place is replaced,
 // never written through.
 #include <cstdio>
@@ -18,13 +19,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool UpToDate(const fs::path &source, const fs::path &target) {
+bool UpToDate(const fs::path &source, const fs::path &target, const fs::path &converter) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(target, ec))) return false;
     const auto targetTime = fs::last_write_time(target, ec);
     if (ec) return false;
     const auto sourceTime = fs::last_write_time(source, ec);
-    return !ec && sourceTime <= targetTime;
+    if (ec || targetTime < sourceTime) return false;
+    // Started through the search path, the converter's own time is unknown.
+    const auto converterTime = fs::last_write_time(converter, ec);
+    return ec || converterTime <= targetTime;
 }
 
 }  // namespace
@@ -36,7 +40,7 @@ int main(int argc, char **argv) {
     }
     const fs::path source = argv[1];
     const fs::path target = argv[2];
-    if (UpToDate(source, target)) return 0;
+    if (UpToDate(source, target, argv[0])) return 0;
 
     std::vector<uint8_t> in;
     if (!qm::training::ReadBinaryFile(source.string(), in)) {

@@ -49,12 +49,12 @@ TEST(ChainArguments, LstmTextsFillTheBaseModelAndWorkspacePaths) {
     EXPECT_EQ(LstmTrainingArguments("eng", 400, LineLearningRate("eng")).Text(),
               "--traineddata=" + app +
                   "/bin/tessdata/eng.traineddata --debug_interval -1 --max_iterations 400 "
-                  "--reset_learning_rate --learning_rate 0.001 --continue_from=" +
+                  "--reset_learning_rate --learning_rate 0.002 --continue_from=" +
                   tmp + "tmp.lstm --model_output=" + tmp + "model --train_listfile=" + tmp +
                   "tmp.training_files.txt");
     EXPECT_NE(LstmTrainingArguments("chi_sim", 100, LineLearningRate("chi_sim"))
                   .Text()
-                  .find(" --learning_rate 0.0005 "),
+                  .find(" --learning_rate 0.001 "),
               std::string::npos);
     EXPECT_EQ(LstmLinesArguments("eng").Text(),
               "tmp/lines.tif tmp/lines -l eng --psm 6 lstm.train");

@@ -49,9 +49,10 @@ void DoubleArray(ByteWriter &w, uint32_t rows, uint32_t cols, const std::vector<
     for (double v : values) w.Double(v);
 }
 
-// The float matrix the conversion should give for an int8 one.
+// The float matrix the conversion should give for an int8 one: marked for
+// Adam, which lstmtraining uses only on a matrix so marked.
 void FloatMatrix(ByteWriter &w, uint32_t rows, uint32_t cols, const std::vector<double> &values) {
-    w.UInt8(128);
+    w.UInt8(128 | 4);
     DoubleArray(w, rows, cols, values);
 }
 
@@ -79,7 +80,10 @@ void SoftmaxLayer(ByteWriter &w, bool integer, int8_t training) {
         IntMatrix(w, 2, 2, {10, -20, 127, 0}, {0.5, 0.25});
     } else {
         FloatMatrix(w, 2, 2, {5.0, -10.0, 31.75, 0.0});
-        if (training == 1) DoubleArray(w, 2, 2, {0, 0, 0, 0});  // updates
+        if (training == 1) {
+            DoubleArray(w, 2, 2, {0, 0, 0, 0});  // updates
+            DoubleArray(w, 2, 2, {0, 0, 0, 0});  // Adam's squared gradients
+        }
     }
 }
 
@@ -98,14 +102,14 @@ void LstmLayer(ByteWriter &w, bool integer, bool twoDimensional) {
 
 }  // namespace
 
-TEST(ConvertLstmToFloat, TurnsEveryInt8MatrixIntoScaledDoublesAndClearsTheIntFlag) {
+TEST(ConvertLstmToFloat, TurnsEveryInt8MatrixIntoScaledDoublesForAdamAndClearsTheIntFlag) {
     struct Case {
         const char *name;
         std::function<void(ByteWriter &, bool)> layer;
     };
     const Case cases[] = {
         {"softmax", [](ByteWriter &w, bool i) { SoftmaxLayer(w, i, 0); }},
-        {"softmax in training state gets update arrays",
+        {"softmax in training state gets update and Adam arrays",
          [](ByteWriter &w, bool i) { SoftmaxLayer(w, i, 1); }},
         {"one-dimensional lstm", [](ByteWriter &w, bool i) { LstmLayer(w, i, false); }},
         {"two-dimensional lstm", [](ByteWriter &w, bool i) { LstmLayer(w, i, true); }},

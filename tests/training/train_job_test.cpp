@@ -168,15 +168,15 @@ if [ $stop = 1 ]; then cp "$from" "$out"; exit 0; fi
 TEST(LstmRetry, StartsAgainFromTheBaseNetworkAndKeepsTheBetterRun) {
     SetToolTrace(false);
     const struct {
-        const char *firstError;  // at the rate of lines in eng (0.001)
+        const char *firstError;  // at the rate of lines in eng (0.002)
         const char *slowerError;
         const char *log;
         const char *trainedFrom;  // the checkpoint the file was made of
     } cases[] = {
         // Broke early and only half recovered: the slower run learns.
-        {"82.7", "4.5", "BCER train=4.5%", "checkpoint 0.0005"},
+        {"82.7", "4.5", "BCER train=4.5%", "checkpoint 0.001"},
         // Still recovering when the iterations ran out: the slower run is worse.
-        {"59.3", "98.2", "ended no better (98.20%); the run at 0.001 is kept", "checkpoint 0.001"},
+        {"59.3", "98.2", "ended no better (98.20%); the run at 0.002 is kept", "checkpoint 0.002"},
     };
     for (const auto &c : cases) {
         ProgramFolder folder;
@@ -187,13 +187,13 @@ TEST(LstmRetry, StartsAgainFromTheBaseNetworkAndKeepsTheBetterRun) {
     echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=99.5%, BWER train=99%"
     exit 0
 fi
-if [ "$rate" = 0.001 ]; then error=)" + std::string(c.firstError) +
+if [ "$rate" = 0.002 ]; then error=)" + std::string(c.firstError) +
                                              "; else error=" + c.slowerError + R"(; fi
 echo "At iteration 100/100/100, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
 echo "checkpoint $rate" > "${out}_checkpoint"
 )");
         const std::string output = RunJob(folder, 1)->Output();
-        EXPECT_NE(output.find("training again at a learning rate of 0.0005"), std::string::npos)
+        EXPECT_NE(output.find("training again at a learning rate of 0.001"), std::string::npos)
             << output;
         EXPECT_NE(output.find(c.log), std::string::npos) << c.log << "\n" << output;
         std::ifstream trained(folder.Path() + "trained.traineddata");
@@ -212,7 +212,7 @@ TEST(LstmEarlyLook, TheRunThatLearntMoreGoesOnToTheEnd) {
     const struct {
         const char *name;
         int iterations;
-        // Errors at the look at 0.001 (the first rate), 0.0005 and 0.00025,
+        // Errors at the look at 0.002 (the first rate), 0.001 and 0.0005,
         // and of the run that goes on from there.
         const char *errors[4];
         const char *log;          // a piece of the log; null: no slower run at all
@@ -221,24 +221,24 @@ TEST(LstmEarlyLook, TheRunThatLearntMoreGoesOnToTheEnd) {
         {"fell apart, slower learns",
          800,
          {"99.7", "20.5", "20.5", "3.5"},
-         "training as far at a learning rate of 0.0005",
-         "0.0005 from 400 to 800"},
+         "training as far at a learning rate of 0.001",
+         "0.001 from 400 to 800"},
         {"fell apart, slower no better",
          800,
          {"99.7", "99.9", "99.9", "3.5"},
-         "learnt no more (99.90%); the run at 0.001 goes on",
-         "0.001 from 400 to 800"},
+         "learnt no more (99.90%); the run at 0.002 goes on",
+         "0.002 from 400 to 800"},
         {"fell apart twice, a quarter learns",
          800,
          {"99.7", "99.2", "20.5", "3.5"},
-         "training as far at a learning rate of 0.00025",
-         "0.00025 from 400 to 800"},
-        {"learning", 800, {"20.5", "4.5", "4.5", "3.5"}, nullptr, "0.001 from 400 to 800"},
+         "training as far at a learning rate of 0.0005",
+         "0.0005 from 400 to 800"},
+        {"learning", 800, {"20.5", "4.5", "4.5", "3.5"}, nullptr, "0.002 from 400 to 800"},
         {"shorter, looked at half way",
          400,
          {"99.7", "20.5", "20.5", "3.5"},
          "At iteration 200",
-         "0.0005 from 200 to 400"},
+         "0.001 from 200 to 400"},
         {"fell apart at every rate",
          800,
          {"99.7", "99.2", "98.9", "99.6"},
@@ -252,7 +252,7 @@ TEST(LstmEarlyLook, TheRunThatLearntMoreGoesOnToTheEnd) {
         // iterations of the last leg.
         folder.UseScript("lstmtraining", std::string(kStandInTrainingStart) + R"(at=0
 if [ -e "${out}_checkpoint" ]; then read -r rate _ _ _ at < "${out}_checkpoint"; fi
-case $rate in 0.001) error=)" + c.errors[0] + ";; 0.0005) error=" +
+case $rate in 0.002) error=)" + c.errors[0] + ";; 0.001) error=" +
                                              c.errors[1] + ";; *) error=" + c.errors[2] + R"(;; esac
 [ $at -gt 0 ] && error=)" + c.errors[3] + R"(
 echo "At iteration $max/$max/$max, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
@@ -265,7 +265,7 @@ echo "$rate from $at to $max" > "${out}_checkpoint"
         if (c.log)
             EXPECT_NE(output.find(c.log), std::string::npos) << c.name << "\n" << output;
         else
-            EXPECT_EQ(output.find("learning rate of 0.0005"), std::string::npos) << output;
+            EXPECT_EQ(output.find("learning rate of 0.001"), std::string::npos) << output;
         EXPECT_EQ(output.find("training again"), std::string::npos) << c.name << "\n" << output;
         std::ifstream trained(folder.Path() + "trained.traineddata");
         if (!c.trainedFrom) {
