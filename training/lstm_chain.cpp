@@ -47,6 +47,8 @@ ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, dou
          TmpPath("tmp.training_files.txt")});
 }
 
+const double kGlyphPageLearningRate = 0.0005;
+
 double LineLearningRate(const std::string &lang) {
     return lang == "chi_sim" ? 0.001 : 0.002;
 }
@@ -458,8 +460,11 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
         if (job.receiver)
             job.receiver->PostTrainProgress(60 + 35 * std::min(iteration, iterations) / iterations);
     };
+    // Lines are watched for falling apart; the glyph page just trains (its
+    // error after a few iterations says little).
     double rate = lines ? LineLearningRate(job.lang) : 0;
-    if (!TrainNetwork(job.lang, iterations, rate, lastError, output, progress))
+    if (lines ? !TrainNetwork(job.lang, iterations, rate, lastError, output, progress)
+              : !TrainTo(job.lang, iterations, kGlyphPageLearningRate, lastError, output, progress))
         return kTrainNoCheckpoint;
     if (!FileExists(TmpPath("model_checkpoint"))) return kTrainNoCheckpoint;
     if (rate > 0 && lastError >= kUselessErrorPercent) {

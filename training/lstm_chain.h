@@ -26,6 +26,10 @@ ToolArguments LstmTrainingArguments(const std::string &lang, int iterations = 10
 // The learning rate (Adam's) for lines on a base: the larger chi_sim network
 // is steadier at half of eng's.
 double LineLearningRate(const std::string &lang);
+// The glyph page alone learns at this rate on either base: the base's own
+// stored rates, with Adam, over-fitted its separate glyphs (on 12 measured
+// faces and sizes, 10 read their held-out screens better at this rate).
+extern const double kGlyphPageLearningRate;
 ToolArguments LstmStopArguments(const std::string &lang);
 
 // The characters of the base model's LSTM character set; false when the

@@ -279,6 +279,29 @@ echo "$rate from $at to $max" > "${out}_checkpoint"
     }
 }
 
+// The glyph page alone trains at its own rate and is never retried: after
+// few iterations its error is high without the training having fallen apart.
+TEST(LstmGlyphPage, TrainsAtItsRateAndKeepsAHighError) {
+    SetToolTrace(false);
+    ProgramFolder folder;
+    folder.UseScript("lstmtraining", std::string(kStandInTrainingStart) + R"(
+echo "At iteration $max/$max/$max, Mean rms=1%, delta=1%, BCER train=99.5%, BWER train=99%"
+echo "checkpoint $rate to $max" > "${out}_checkpoint"
+)");
+    const std::shared_ptr<RecordingSink> sink =
+        RunJob(folder, 1, [](const ProgramFolder &, TrainJob &job) {
+            job.iterations = 800;
+            job.lines.keptRows = job.lines.splicedLines = job.lines.composedLines = false;
+        });
+    const std::string output = sink->Output();
+    EXPECT_EQ(output.find("learning rate of"), std::string::npos) << output;
+    EXPECT_EQ(output.find("fell apart"), std::string::npos) << output;
+    std::ifstream trained(folder.Path() + "trained.traineddata");
+    std::string from;
+    std::getline(trained, from);
+    EXPECT_EQ(from, "checkpoint 0.0005 to 800") << output;
+}
+
 // A kept row: the line drawn dark on light.
 qm::trainer::KeptRow KeptRowOf(const std::string &text, const RenderFont &font) {
     const cv::Mat mask = RenderLine(text, font);
