@@ -36,14 +36,16 @@ ToolArguments LstmLinesArguments(const std::string &lang) {
         NativeSeparators("tmp\\lines.tif tmp\\lines -l %s --psm 6 lstm.train"), {lang});
 }
 
-ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, double learningRate) {
+ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, double learningRate,
+                                    const std::string &continueFrom) {
     char rate[96] = "";
     if (learningRate > 0)
         std::snprintf(rate, sizeof rate, "--reset_learning_rate --learning_rate %g ", learningRate);
     return ToolArguments::Format(
         std::string("--traineddata=%s --debug_interval -1 --max_iterations %d ") + rate +
             "--continue_from=%s --model_output=%s --train_listfile=%s",
-        {BaseModelPath(lang), std::to_string(iterations), TmpPath("tmp.lstm"), TmpPath("model"),
+        {BaseModelPath(lang), std::to_string(iterations),
+         continueFrom.empty() ? TmpPath("tmp.lstm") : continueFrom, TmpPath("model"),
          TmpPath("tmp.training_files.txt")});
 }
 
@@ -221,6 +223,10 @@ constexpr double kUselessErrorPercent = 90.0;
 constexpr int kEarlyLookIteration = 400;
 // Below this the error of half the iterations says too little.
 constexpr int kShortestLookedAt = 400;
+// Lines train at their full rate this far and on at half of it: at the full
+// rate, 2400 iterations over-trained some faces (a 14-segment face read .928
+// of a held-out screen, .990 at 400 iterations).
+constexpr int kFullRateIterations = 800;
 
 bool RunLstmTraining(const ToolArguments &arguments, std::string &output,
                      const ToolLineObserver &onLine = nullptr) {
@@ -343,6 +349,31 @@ bool TrainTo(const std::string &lang, int iterations, double rate, double &lastE
     return RunLstmTraining(LstmTrainingArguments(lang, iterations, rate), output, progress);
 }
 
+// lstmtraining resumes the checkpoint under its output name at that run's
+// rate; a checkpoint given to continue from takes the rate set but counts its
+// iterations from zero, which `offset` adds back for the progress shown.
+bool TrainOnSlower(const std::string &lang, int from, int iterations, double rate,
+                   double &lastError, std::string &output, const ToolLineObserver &progress,
+                   int &offset) {
+    const std::string resumed = Checkpoint() + ".resumed";
+    std::remove(resumed.c_str());
+    if (std::rename(Checkpoint().c_str(), resumed.c_str()) != 0) return false;
+    char note[160];
+    std::snprintf(note, sizeof note,
+                  "From iteration %d on, the training goes on at a learning rate of %g.\n", from,
+                  rate);
+    Note(output, note);
+    offset = from;
+    lastError = -1;
+    const bool ran = RunLstmTraining(LstmTrainingArguments(lang, iterations - from, rate, resumed),
+                                     output, progress);
+    offset = 0;
+    // A run that left no network leaves the one it started from.
+    if (!FileExists(Checkpoint())) std::rename(resumed.c_str(), Checkpoint().c_str());
+    std::remove(resumed.c_str());
+    return ran;
+}
+
 enum class KeptRun { kSlower, kFirst, kNone };
 
 // Sets the run before aside (the one at `keptRate`), trains from the base at
@@ -382,7 +413,7 @@ KeptRun TrainSlower(const std::string &lang, int iterations, double slowerRate, 
 // more, slower, from the base; a slower run that ends no better leaves the
 // run before kept. `rate` becomes the rate of the run kept.
 bool TrainNetwork(const std::string &lang, int iterations, double &rate, double &lastError,
-                  std::string &output, const ToolLineObserver &progress) {
+                  std::string &output, const ToolLineObserver &progress, int &offset) {
     char note[200];
     int slowerTried = 0;
     const int look = std::min(kEarlyLookIteration, iterations / 2);
@@ -404,7 +435,14 @@ bool TrainNetwork(const std::string &lang, int iterations, double &rate, double 
             if (kept == KeptRun::kSlower) rate = tried;
         }
     }
-    if (!TrainTo(lang, iterations, rate, lastError, output, progress)) return false;
+    if (iterations > kFullRateIterations) {
+        if (!TrainTo(lang, kFullRateIterations, rate, lastError, output, progress) ||
+            !TrainOnSlower(lang, kFullRateIterations, iterations, rate / 2, lastError, output,
+                           progress, offset))
+            return false;
+    } else if (!TrainTo(lang, iterations, rate, lastError, output, progress)) {
+        return false;
+    }
     // A rate too high for these lines leaves the network reading nothing: once more, slower.
     if (slowerTried > 0 || rate <= 0 || lastError < kDivergedErrorPercent) return true;
     std::snprintf(note, sizeof note,
@@ -449,10 +487,13 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     WriteWholeFile(TmpPath("tmp.training_files.txt"), trainingList);  // lstmtraining runs anyway
     const int iterations = std::max(1, job.iterations);
     double lastError = -1;
-    const ToolLineObserver progress = [&job, iterations, &lastError](const std::string &line) {
+    int offset = 0;  // iterations before a run that counts from zero again
+    const ToolLineObserver progress = [&job, iterations, &lastError,
+                                       &offset](const std::string &line) {
         int iteration = 0;
         double error = 0;
         if (!ParseTrainingProgress(line, iteration, error)) return;
+        iteration += offset;
         lastError = error;
         char text[160];
         std::snprintf(text, sizeof text, "lstmtraining: iteration %d of %d, training error %.2f%%",
@@ -464,7 +505,7 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     // Lines are watched for falling apart; the glyph page just trains (its
     // error after a few iterations says little).
     double rate = lines ? LineLearningRate(job.lang) : 0;
-    if (lines ? !TrainNetwork(job.lang, iterations, rate, lastError, output, progress)
+    if (lines ? !TrainNetwork(job.lang, iterations, rate, lastError, output, progress, offset)
               : !TrainTo(job.lang, iterations, kGlyphPageLearningRate, lastError, output, progress))
         return kTrainNoCheckpoint;
     if (!FileExists(TmpPath("model_checkpoint"))) return kTrainNoCheckpoint;

@@ -21,8 +21,9 @@ ToolArguments LstmExtractArguments(const std::string &lang);
 ToolArguments LstmLinesArguments(const std::string &lang);
 // With a learning rate (lines), the base's stored rates are replaced by it:
 // random cuts of whole lines keep a higher rate from learning one framing by heart.
+// It continues from the base network, or from `continueFrom` (a checkpoint).
 ToolArguments LstmTrainingArguments(const std::string &lang, int iterations = 100,
-                                    double learningRate = 0);
+                                    double learningRate = 0, const std::string &continueFrom = "");
 // The learning rate (Adam's) for lines on a base: the larger chi_sim network
 // is steadier at half of eng's.
 double LineLearningRate(const std::string &lang);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -277,6 +278,36 @@ echo "$rate from $at to $max" > "${out}_checkpoint"
         std::getline(trained, from);
         EXPECT_EQ(from, c.trainedFrom) << c.name << "\n" << output;
     }
+}
+
+// Beyond 800 iterations lines train on at half the rate. lstmtraining would
+// resume its own checkpoint at the stored rate, so the chain continues from a
+// copy, which takes the new rate and counts from zero: the progress adds the
+// 800 back.
+TEST(LstmSlowerTail, GoesOnFromIteration800AtHalfTheRate) {
+    SetToolTrace(false);
+    ProgramFolder folder;
+    folder.UseScript("lstmtraining", std::string(kStandInTrainingStart) + R"(at=0
+if [ -e "${out}_checkpoint" ]; then read -r rate _ _ _ at < "${out}_checkpoint"
+else case $from in *.resumed) read -r _ _ _ _ at < "$from" ;; esac; fi
+echo "At iteration $max/$max/$max, Mean rms=1%, delta=1%, BCER train=3.5%, BWER train=9%"
+echo "$rate from $at to $max" > "${out}_checkpoint"
+)");
+    const std::shared_ptr<RecordingSink> sink =
+        RunJob(folder, 1, [](const ProgramFolder &, TrainJob &job) { job.iterations = 2000; });
+    const std::string output = sink->Output();
+    EXPECT_NE(
+        output.find("From iteration 800 on, the training goes on at a learning rate of 0.001."),
+        std::string::npos)
+        << output;
+    std::ifstream trained(folder.Path() + "trained.traineddata");
+    std::string from;
+    std::getline(trained, from);
+    EXPECT_EQ(from, "0.001 from 800 to 1200") << output;
+    const std::vector<int> progress = sink->Progress();
+    EXPECT_NE(std::find(progress.begin(), progress.end(), 95), progress.end());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FALSE(fs::exists(folder.Tmp() + "/model_checkpoint.resumed"));
 }
 
 // The glyph page alone trains at its own rate and is never retried: after
