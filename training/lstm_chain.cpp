@@ -58,8 +58,7 @@ double LineLearningRate(const std::string &lang) {
 std::string IterationsNote(int iterations, int linePictures) {
     if (iterations <= 0 || iterations >= linePictures) return "";
     // Measured on one library of three faces (1332 pictures): .981 / .984 of
-    // the held-out text (dark / light) at 400 iterations, .983 / .986 at 1200,
-    // .988 / .988 at 2400.
+    // the held-out text (dark / light) at 400 iterations, .986 / .988 at 2400.
     char note[200];
     std::snprintf(note, sizeof note,
                   "%d iteration%s show%s each of the %d line pictures %.2g times on average; "
