@@ -57,7 +57,7 @@ double LineLearningRate(const std::string &lang) {
 
 std::string IterationsNote(int iterations, int linePictures) {
     if (iterations <= 0 || iterations >= linePictures) return "";
-    // Measured on one library of three faces (1332 pictures): .981 / .984 of
+    // Measured on one library of three faces (1332 pictures): .978 / .982 of
     // the held-out text (dark / light) at 400 iterations, .986 / .988 at 2400.
     char note[200];
     std::snprintf(note, sizeof note,
@@ -222,9 +222,10 @@ constexpr double kUselessErrorPercent = 90.0;
 constexpr int kEarlyLookIteration = 400;
 // Below this the error of half the iterations says too little.
 constexpr int kShortestLookedAt = 400;
-// Lines train at their full rate this far and on at half of it: at the full
-// rate, 2400 iterations over-trained some faces (a 14-segment face read .928
-// of a held-out screen, .990 at 400 iterations).
+// Lines train at their full rate for three quarters of the iterations, at
+// most this far, and on at half of it: at the full rate, 2400 iterations
+// over-trained some faces (a 14-segment face read .928 of a held-out screen,
+// .990 at 400 iterations), and 400 read better with the last 100 slower.
 constexpr int kFullRateIterations = 800;
 
 bool RunLstmTraining(const ToolArguments &arguments, std::string &output,
@@ -434,10 +435,11 @@ bool TrainNetwork(const std::string &lang, int iterations, double &rate, double 
             if (kept == KeptRun::kSlower) rate = tried;
         }
     }
-    if (iterations > kFullRateIterations) {
-        if (!TrainTo(lang, kFullRateIterations, rate, lastError, output, progress) ||
-            !TrainOnSlower(lang, kFullRateIterations, iterations, rate / 2, lastError, output,
-                           progress, offset))
+    const int fullRate = std::min(kFullRateIterations, iterations / 4 * 3);
+    if (iterations >= kShortestLookedAt) {
+        if (!TrainTo(lang, fullRate, rate, lastError, output, progress) ||
+            !TrainOnSlower(lang, fullRate, iterations, rate / 2, lastError, output, progress,
+                           offset))
             return false;
     } else if (!TrainTo(lang, iterations, rate, lastError, output, progress)) {
         return false;

@@ -223,23 +223,23 @@ TEST(LstmEarlyLook, TheRunThatLearntMoreGoesOnToTheEnd) {
          800,
          {"99.7", "20.5", "20.5", "3.5"},
          "training as far at a learning rate of 0.001",
-         "0.001 from 400 to 800"},
+         "0.0005 from 600 to 200"},
         {"fell apart, slower no better",
          800,
          {"99.7", "99.9", "99.9", "3.5"},
          "learnt no more (99.90%); the run at 0.002 goes on",
-         "0.002 from 400 to 800"},
+         "0.001 from 600 to 200"},
         {"fell apart twice, a quarter learns",
          800,
          {"99.7", "99.2", "20.5", "3.5"},
          "training as far at a learning rate of 0.0005",
-         "0.0005 from 400 to 800"},
-        {"learning", 800, {"20.5", "4.5", "4.5", "3.5"}, nullptr, "0.002 from 400 to 800"},
+         "0.00025 from 600 to 200"},
+        {"learning", 800, {"20.5", "4.5", "4.5", "3.5"}, nullptr, "0.001 from 600 to 200"},
         {"shorter, looked at half way",
          400,
          {"99.7", "20.5", "20.5", "3.5"},
          "At iteration 200",
-         "0.001 from 200 to 400"},
+         "0.0005 from 300 to 100"},
         {"fell apart at every rate",
          800,
          {"99.7", "99.2", "98.9", "99.6"},
@@ -248,11 +248,13 @@ TEST(LstmEarlyLook, TheRunThatLearntMoreGoesOnToTheEnd) {
     };
     for (const auto &c : cases) {
         ProgramFolder folder;
-        // Goes on from a checkpoint under its output name, as lstmtraining
-        // does, up to --max_iterations; the checkpoint tells its rate and the
-        // iterations of the last leg.
+        // Goes on from a checkpoint under its output name at its rate, as
+        // lstmtraining does, up to --max_iterations, or from the copy given to
+        // continue from at the rate given; the checkpoint tells its rate and
+        // the iterations of the last leg. The last quarter runs from the copy.
         folder.UseScript("lstmtraining", std::string(kStandInTrainingStart) + R"(at=0
-if [ -e "${out}_checkpoint" ]; then read -r rate _ _ _ at < "${out}_checkpoint"; fi
+if [ -e "${out}_checkpoint" ]; then read -r rate _ _ _ at < "${out}_checkpoint"
+else case $from in *.resumed) read -r _ _ _ _ at < "$from" ;; esac; fi
 case $rate in 0.002) error=)" + c.errors[0] + ";; 0.001) error=" +
                                              c.errors[1] + ";; *) error=" + c.errors[2] + R"(;; esac
 [ $at -gt 0 ] && error=)" + c.errors[3] + R"(
@@ -266,7 +268,7 @@ echo "$rate from $at to $max" > "${out}_checkpoint"
         if (c.log)
             EXPECT_NE(output.find(c.log), std::string::npos) << c.name << "\n" << output;
         else
-            EXPECT_EQ(output.find("learning rate of 0.001"), std::string::npos) << output;
+            EXPECT_EQ(output.find("training as far"), std::string::npos) << output;
         EXPECT_EQ(output.find("training again"), std::string::npos) << c.name << "\n" << output;
         std::ifstream trained(folder.Path() + "trained.traineddata");
         if (!c.trainedFrom) {
@@ -280,7 +282,8 @@ echo "$rate from $at to $max" > "${out}_checkpoint"
     }
 }
 
-// Beyond 800 iterations lines train on at half the rate. lstmtraining would
+// After three quarters of the iterations, at most 800, lines train on at half
+// the rate. lstmtraining would
 // resume its own checkpoint at the stored rate, so the chain continues from a
 // copy, which takes the new rate and counts from zero: the progress adds the
 // 800 back.
