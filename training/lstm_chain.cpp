@@ -49,8 +49,6 @@ ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, dou
          TmpPath("tmp.training_files.txt")});
 }
 
-const double kGlyphPageLearningRate = 0.0005;
-
 double LineLearningRate(const std::string &lang) {
     return lang == "chi_sim" ? 0.001 : 0.002;
 }
@@ -332,9 +330,12 @@ std::string Checkpoint() {
 std::string FirstCheckpoint() {
     return Checkpoint() + ".first";
 }
+bool SetCheckpointAside(const std::string &to) {
+    std::remove(to.c_str());
+    return std::rename(Checkpoint().c_str(), to.c_str()) == 0;
+}
 bool SetFirstAside() {
-    std::remove(FirstCheckpoint().c_str());
-    return std::rename(Checkpoint().c_str(), FirstCheckpoint().c_str()) == 0;
+    return SetCheckpointAside(FirstCheckpoint());
 }
 void TakeFirstBack() {
     std::remove(Checkpoint().c_str());
@@ -356,8 +357,7 @@ bool TrainOnSlower(const std::string &lang, int from, int iterations, double rat
                    double &lastError, std::string &output, const ToolLineObserver &progress,
                    int &offset) {
     const std::string resumed = Checkpoint() + ".resumed";
-    std::remove(resumed.c_str());
-    if (std::rename(Checkpoint().c_str(), resumed.c_str()) != 0) return false;
+    if (!SetCheckpointAside(resumed)) return false;
     char note[160];
     std::snprintf(note, sizeof note,
                   "From iteration %d on, the training goes on at a learning rate of %g.\n", from,

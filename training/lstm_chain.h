@@ -30,7 +30,7 @@ double LineLearningRate(const std::string &lang);
 // The glyph page alone learns at this rate on either base: the base's own
 // stored rates, with Adam, over-fitted its separate glyphs (on 12 measured
 // faces and sizes, 10 read their held-out screens better at this rate).
-extern const double kGlyphPageLearningRate;
+inline constexpr double kGlyphPageLearningRate = 0.0005;
 ToolArguments LstmStopArguments(const std::string &lang);
 
 // The characters of the base model's LSTM character set; false when the
