@@ -186,9 +186,11 @@ bool TextLabelling::Relabel(size_t index, const std::string &label) {
 
 namespace {
 
-// Characters that many faces draw with the same pixels at screen sizes.
+// Characters that many faces draw with the same pixels at screen sizes (a
+// comma's tail is lost at 13 pixels of a sans face, binarised).
 bool LookAlike(const std::string &a, const std::string &b) {
-    static const std::vector<std::set<std::string>> kGroups = {{"I", "l", "|"}, {"O", "0"}};
+    static const std::vector<std::set<std::string>> kGroups = {
+        {"I", "l", "|"}, {"O", "0"}, {".", ","}, {":", ";"}};
     for (const std::set<std::string> &group : kGroups)
         if (group.count(a) && group.count(b)) return true;
     return false;

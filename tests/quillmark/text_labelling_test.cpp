@@ -116,6 +116,8 @@ TEST(TextLabelling, OneDrawingIsOneSampleAndCannotHaveTwoLabels) {
         {{"I", "l", "I"}, "", "Il", {"0"}},
         {{"O", "0", "0"}, "", "O0", {"0"}},  // the "0" of its own drawing stays
         {{"|", "I", "l"}, "", "|I", {"0"}},
+        {{".", ",", "."}, "", ".,", {"0"}},
+        {{";", ":", ":"}, "", ";:", {"0"}},
         // A look-alike does not excuse a third character on the same drawing.
         {{"I", "l", "x"}, "Ix", "Il", {}},
     };
