@@ -8,13 +8,20 @@
 namespace qm::training {
 
 std::string LibraryCharacters(const trainer::SampleTable &samples) {
+    return LibraryCharacters(samples, {});
+}
+
+std::string LibraryCharacters(const trainer::SampleTable &samples,
+                              const std::vector<std::string> &rowTexts) {
     std::set<std::string> characters;
-    for (const auto &sample : samples) {
+    const auto add = [&](const std::string &utf8) {
         // A config value ends at the line; blanks are never glyphs.
-        for (std::string &character : base::Utf8Characters(base::AnsiToUtf8(sample.second)))
+        for (std::string &character : base::Utf8Characters(utf8))
             if (character.find_first_of(" \t\r\n\v\f") == std::string::npos)
                 characters.insert(std::move(character));
-    }
+    };
+    for (const auto &sample : samples) add(base::AnsiToUtf8(sample.second));
+    for (const std::string &text : rowTexts) add(text);
     std::string all;
     for (const std::string &character : characters) all += character;
     return all;

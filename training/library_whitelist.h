@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "trainer/sample_library.h"
 #include "training/traineddata_file.h"
@@ -14,6 +15,10 @@ constexpr int kTessdataLangConfig = 0;
 // Every character of the labels (narrow ANSI) once, as UTF-8, in byte order;
 // blanks left out.
 std::string LibraryCharacters(const trainer::SampleTable &samples);
+// The same with the characters of rows' texts (UTF-8) among them: a drawing
+// typed as two look-alikes is no sample, yet its rows teach both characters.
+std::string LibraryCharacters(const trainer::SampleTable &samples,
+                              const std::vector<std::string> &rowTexts);
 
 // Sets "tessedit_char_whitelist" to `characters` (UTF-8) and the word space
 // in the file's own configuration, after what the base model set there, so

@@ -127,7 +127,11 @@ namespace {
 // The file written by the final run, rewritten beside itself and moved over it
 // so that a failed write leaves the unlimited file.
 void LimitToLibraryCharacters(const TrainJob &job, std::string &output) {
-    const std::string characters = LibraryCharacters(job.samples);
+    std::vector<std::string> rowTexts;
+    if ((job.lines.keptRows || job.lines.splicedLines) && !job.rowsFolder.empty())
+        for (const trainer::KeptRow &row : trainer::LoadKeptRows(job.rowsFolder))
+            rowTexts.push_back(row.text);
+    const std::string characters = LibraryCharacters(job.samples, rowTexts);
     const std::string path = TmpPath("tmp.traineddata");
     const std::string limitedPath = path + ".limited";
     std::vector<uint8_t> bytes;

@@ -435,13 +435,28 @@ TEST(LstmLines, ManyRowsStillMakeATrainingFile) {
 
 // "Only the library's characters" reaches the written file: its whitelist set
 // and the base's word lists gone; without it the file keeps both as they were.
+// A kept row's characters count too: a drawing typed as two look-alikes is no
+// sample, yet the lines teach both.
 TEST(LstmLibraryCharacters, ReachTheWrittenFile) {
     SetToolTrace(false);
-    for (const bool only : {false, true}) {
+    const struct {
+        bool only;
+        const char *row;  // kept with the library, or none
+        const char *whitelist;
+    } cases[] = {
+        {false, nullptr, nullptr},
+        {true, nullptr, "tessedit_char_whitelist A BC\n"},
+        {true, "AB,D", "tessedit_char_whitelist , ABCD\n"},
+    };
+    for (const auto &c : cases) {
+        const bool only = c.only;
         ProgramFolder folder;
-        const auto choose = [only](const ProgramFolder &, TrainJob &job) {
+        const auto choose = [&c](const ProgramFolder &f, TrainJob &job) {
             job.iterations = 1;
-            job.libraryCharactersOnly = only;
+            job.libraryCharactersOnly = c.only;
+            if (!c.row) return;
+            job.rowsFolder = f.Path() + "library.rows";
+            ASSERT_TRUE(qm::trainer::KeepRows(job.rowsFolder, {KeptRowOf(c.row, TwoFonts()[0])}));
         };
         const std::string output = RunJob(folder, 1, choose)->Output();
         std::vector<uint8_t> bytes;
@@ -449,10 +464,11 @@ TEST(LstmLibraryCharacters, ReachTheWrittenFile) {
         ASSERT_TRUE(ReadBinaryFile(folder.Path() + "trained.traineddata", bytes)) << output;
         ASSERT_TRUE(ParseTraineddata(bytes, file));
         const auto &config = file.components[kTessdataLangConfig];
-        EXPECT_EQ(std::string(config.begin(), config.end()).find("tessedit_char_whitelist A BC") !=
-                      std::string::npos,
-                  only)
-            << only;
+        const std::string text(config.begin(), config.end());
+        if (c.whitelist)
+            EXPECT_NE(text.find(c.whitelist), std::string::npos) << text;
+        else
+            EXPECT_EQ(text.find("tessedit_char_whitelist"), std::string::npos) << text;
         for (const int k :
              {kTessdataLstmPuncDawg, kTessdataLstmSystemDawg, kTessdataLstmNumberDawg})
             EXPECT_EQ(file.present[static_cast<size_t>(k)], !only) << only << " component " << k;
