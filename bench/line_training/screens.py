@@ -19,7 +19,7 @@ RENDER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 # Marks a face draws without an advance of their own: one after another they
 # land on the same spot, and the screen would hold characters nobody can see.
-STACKING_MARKS = {'seg': '.:', 'seg7': '.:', 'seg14m': '.:'}
+STACKING_MARKS = {'seg': '.:', 'seg7': '.:', 'seg14m': '.:', 'seg7m': '.:'}
 
 # name, font, size px, line height, characters, rows, glyphs per row, width, height
 FACES = [
@@ -49,6 +49,15 @@ FACES += [
     ('zh_um', 'AR PL UMing CN', 13, 1.3, ZH, 10, 14),
     # Chinese UI text with Latin letters and signs among the characters.
     ('zh_mix', 'WenQuanYi Micro Hei', 13, 1.3, ZH + 'ABCDEFGHKLMNPRSTUVWXYabdefghkmnprstuvwxy:.%-/', 10, 16),
+]
+# Faces tried after every change above was made: a second seven-segment face, two more terminal
+# faces, a bitmap Chinese face, and a small proportional sans face of application windows.
+FACES += [
+    ('seg7m', 'DSEG7 Modern', 26, 1.3, '0123456789ABCDEF-.:', 8, 10),
+    ('term_in', 'Inconsolata', 14, 1.25, TERM, 10, 30),
+    ('term_lm', 'Liberation Mono', 13, 1.3, TERM, 10, 30),
+    ('zh_sharp', 'WenQuanYi Zen Hei Sharp', 12, 1.3, ZH, 10, 14),
+    ('ui_ls', 'Liberation Sans', 13, 1.3, TERM, 10, 30),
 ]
 COLOURS = {'dark': ('#e8e8e0', '#1a1c20'), 'light': ('#202020', '#f4f4ee')}
 
