@@ -124,11 +124,16 @@ bool ReadLstmCharacterSet(const std::string &modelPath, std::set<std::string> &c
 
 namespace {
 
+// Whether the lines come from the rows kept with the library.
+bool LearnsFromKeptRows(const TrainJob &job) {
+    return (job.lines.keptRows || job.lines.splicedLines) && !job.rowsFolder.empty();
+}
+
 // The file written by the final run, rewritten beside itself and moved over it
 // so that a failed write leaves the unlimited file.
 void LimitToLibraryCharacters(const TrainJob &job, std::string &output) {
     std::vector<std::string> rowTexts;
-    if ((job.lines.keptRows || job.lines.splicedLines) && !job.rowsFolder.empty())
+    if (LearnsFromKeptRows(job))
         for (const trainer::KeptRow &row : trainer::LoadKeptRows(job.rowsFolder))
             rowTexts.push_back(row.text);
     const std::string characters = LibraryCharacters(job.samples, rowTexts);
@@ -262,8 +267,7 @@ std::vector<trainer::KeptRow> SpellableRows(const TrainJob &job, std::string &ou
 bool WriteLinesPage(const TrainJob &job, std::string &output) {
     std::vector<LinePicture> lines;
     std::vector<trainer::KeptRow> rows;
-    if ((job.lines.keptRows || job.lines.splicedLines) && !job.rowsFolder.empty())
-        rows = SpellableRows(job, output);
+    if (LearnsFromKeptRows(job)) rows = SpellableRows(job, output);
     // Spliced lines still come from the grey rows: their glyphs, set at new
     // fractions of a pixel, binarise as on screens the rows did not show
     // (spliced from the binarised rows, the Chinese faces read worse).
