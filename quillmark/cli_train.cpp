@@ -28,7 +28,8 @@ namespace {
 
 const char kUsage[] =
     "--samples FILE --out FILE.traineddata [--mode legacy|lstm] [--lang eng|chi_sim] "
-    "[--psm N] [--iterations N] [--lines rows,composed,spliced,page|none] [--library-characters]";
+    "[--psm N] [--iterations N] [--lines rows,composed,spliced,page|none] [--runs N] "
+    "[--library-characters]";
 constexpr int kUsageError = 64;
 
 int Fail(const std::string &message, int status) {
@@ -97,9 +98,10 @@ bool ParseLineMix(const std::string &text, training::LineMix &mix) {
 int RunTrain(const std::vector<std::string> &args) {
     CliOptions options;
     std::string error;
-    if (!options.Parse(
-            args, {"--samples", "--out", "--mode", "--lang", "--psm", "--iterations", "--lines"},
-            {"--library-characters"}, error))
+    if (!options.Parse(args,
+                       {"--samples", "--out", "--mode", "--lang", "--psm", "--iterations",
+                        "--lines", "--runs"},
+                       {"--library-characters"}, error))
         return Fail(error, kUsageError);
     if (!options.Has("--samples") || !options.Has("--out"))
         return Fail("--samples FILE and --out FILE.traineddata are required", kUsageError);
@@ -119,6 +121,10 @@ int RunTrain(const std::vector<std::string> &args) {
     training::LineMix lines;
     if (options.Has("--lines") && !ParseLineMix(options.Value("--lines"), lines))
         return Fail("--lines takes rows, composed, spliced and page separated by commas, or none",
+                    kUsageError);
+    if (!options.Int("--runs", lines.averagedRuns, lines.averagedRuns) || lines.averagedRuns < 1 ||
+        lines.averagedRuns > training::kMaxAveragedRuns)
+        return Fail("--runs takes a number from 1 to " + std::to_string(training::kMaxAveragedRuns),
                     kUsageError);
 
     // Before start-up makes the program folder the current one.

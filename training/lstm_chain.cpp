@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/text_convert.h"
@@ -14,6 +18,7 @@
 #include "trainer/kept_rows.h"
 #include "training/library_whitelist.h"
 #include "training/line_page.h"
+#include "training/lstm_weight_average.h"
 #include "training/spliced_lines.h"
 #include "training/tool_runner.h"
 #include "training/traineddata_file.h"
@@ -31,13 +36,21 @@ ToolArguments LstmExtractArguments(const std::string &lang) {
     return ToolArguments::Format(NativeSeparators("-e %s tmp\\tmp.lstm"), {BaseModelPath(lang)});
 }
 
-ToolArguments LstmLinesArguments(const std::string &lang) {
-    return ToolArguments::Format(
-        NativeSeparators("tmp\\lines.tif tmp\\lines -l %s --psm 6 lstm.train"), {lang});
+std::string RunFileName(const std::string &name, int run) {
+    if (run <= 0) return name;
+    const size_t dot = name.find('.');
+    const std::string number = std::to_string(run + 1);
+    return dot == std::string::npos ? name + number
+                                    : name.substr(0, dot) + number + name.substr(dot);
+}
+
+ToolArguments LstmLinesArguments(const std::string &lang, int run) {
+    const std::string lines = NativeSeparators("tmp\\") + RunFileName("lines", run);
+    return ToolArguments::Format("%s %s -l %s --psm 6 lstm.train", {lines + ".tif", lines, lang});
 }
 
 ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, double learningRate,
-                                    const std::string &continueFrom) {
+                                    const std::string &continueFrom, int run) {
     char rate[96] = "";
     if (learningRate > 0)
         std::snprintf(rate, sizeof rate, "--reset_learning_rate --learning_rate %g ", learningRate);
@@ -45,8 +58,8 @@ ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, dou
         std::string("--traineddata=%s --debug_interval -1 --max_iterations %d ") + rate +
             "--continue_from=%s --model_output=%s --train_listfile=%s",
         {BaseModelPath(lang), std::to_string(iterations),
-         continueFrom.empty() ? TmpPath("tmp.lstm") : continueFrom, TmpPath("model"),
-         TmpPath("tmp.training_files.txt")});
+         continueFrom.empty() ? TmpPath("tmp.lstm") : continueFrom,
+         TmpPath(RunFileName("model", run)), TmpPath(RunFileName("tmp.training_files.txt", run))});
 }
 
 double LineLearningRate(const std::string &lang) {
@@ -98,10 +111,11 @@ bool ParseTrainingProgress(const std::string &line, int &iteration, double &erro
     return true;
 }
 
-ToolArguments LstmStopArguments(const std::string &lang) {
+ToolArguments LstmStopArguments(const std::string &lang, int run) {
     return ToolArguments::Format(
         "--stop_training --continue_from=%s --traineddata=%s --model_output=%s",
-        {TmpPath("model_checkpoint"), BaseModelPath(lang), TmpPath("tmp.traineddata")});
+        {TmpPath(RunFileName("model", run) + "_checkpoint"), BaseModelPath(lang),
+         TmpPath(RunFileName("tmp.traineddata", run))});
 }
 
 bool ReadLstmCharacterSet(const std::string &modelPath, std::set<std::string> &characters) {
@@ -263,8 +277,10 @@ std::vector<trainer::KeptRow> SpellableRows(const TrainJob &job, std::string &ou
     return kept;
 }
 
-// The lines page and its box file in the workspace; false when there are no lines.
-bool WriteLinesPage(const TrainJob &job, std::string &output) {
+// The lines page of a run and its box file in the workspace; false when
+// there are no lines. Each run splices its own lines from the same rows;
+// `splicedCount` receives how many.
+bool WriteLinesPage(const TrainJob &job, int run, std::string &output, size_t &splicedCount) {
     std::vector<LinePicture> lines;
     std::vector<trainer::KeptRow> rows;
     if (LearnsFromKeptRows(job)) rows = SpellableRows(job, output);
@@ -282,7 +298,7 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
     std::set<std::string> splicedCharacters;
     size_t faceCount = 0;
     if (job.lines.splicedLines) {
-        uint32_t seed = 20261216u;
+        uint32_t seed = 20261216u + 7919u * static_cast<uint32_t>(run);
         const std::vector<RowPieces> faces = CutKeptRows(rows);
         faceCount = faces.size();
         for (const RowPieces &face : faces) {
@@ -312,6 +328,7 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
     const LinePage page = PlaceBeside(PlaceBeside(StackLines(lines, job.lines.rowCopies, 1u),
                                                   StackLines(spliced, job.lines.splicedCopies, 2u)),
                                       StackLines(composed, job.lines.composedCopies, 3u));
+    splicedCount = spliced.size();
     if (page.lines == 0) return false;
     output += "Lines for the training: " + std::to_string(lines.size()) + " kept rows, " +
               std::to_string(composed.size()) + " composed lines, " +
@@ -319,8 +336,9 @@ bool WriteLinesPage(const TrainJob &job, std::string &output) {
               std::to_string(faceCount) + (faceCount == 1 ? " face), " : " faces), ") +
               std::to_string(page.lines) + " line pictures.\n" +
               IterationsNote(job.iterations, page.lines);
-    return WriteWholeFile(TmpPath("lines.box"), page.boxText) &&
-           saveMat(TmpPath("lines.tif").c_str(), page.picture.bytes.data(), page.picture.width,
+    const std::string stem = TmpPath(RunFileName("lines", run));
+    return WriteWholeFile(stem + ".box", page.boxText) &&
+           saveMat((stem + ".tif").c_str(), page.picture.bytes.data(), page.picture.width,
                    page.picture.height) != 0;
 }
 
@@ -330,54 +348,63 @@ void Note(std::string &output, const char *text) {
     if (auto window = MainWindowSink()) window->PostToolLine(text);
 }
 
+// One run of lstmtraining over its own lines, and what it tells.
+struct LineRun {
+    int index = 0;
+    double rate = 0;
+    double lastError = -1;
+    int offset = 0;  // iterations before a part that counts from zero again
+    std::string output;
+    ToolLineObserver progress;
+};
+
 // lstmtraining resumes from a checkpoint it finds under its output name; a
 // run meant to start from the base has the one before it set aside.
-std::string Checkpoint() {
-    return TmpPath("model_checkpoint");
+std::string Checkpoint(const LineRun &run) {
+    return TmpPath(RunFileName("model", run.index) + "_checkpoint");
 }
-std::string FirstCheckpoint() {
-    return Checkpoint() + ".first";
+std::string FirstCheckpoint(const LineRun &run) {
+    return Checkpoint(run) + ".first";
 }
-bool SetCheckpointAside(const std::string &to) {
+bool SetCheckpointAside(const LineRun &run, const std::string &to) {
     std::remove(to.c_str());
-    return std::rename(Checkpoint().c_str(), to.c_str()) == 0;
+    return std::rename(Checkpoint(run).c_str(), to.c_str()) == 0;
 }
-bool SetFirstAside() {
-    return SetCheckpointAside(FirstCheckpoint());
+bool SetFirstAside(const LineRun &run) {
+    return SetCheckpointAside(run, FirstCheckpoint(run));
 }
-void TakeFirstBack() {
-    std::remove(Checkpoint().c_str());
-    std::rename(FirstCheckpoint().c_str(), Checkpoint().c_str());
+void TakeFirstBack(const LineRun &run) {
+    std::remove(Checkpoint(run).c_str());
+    std::rename(FirstCheckpoint(run).c_str(), Checkpoint(run).c_str());
 }
 
 // Trains up to `iterations` (from the base, or on from the checkpoint) and
 // tells the error it ended at; false when lstmtraining had to be ended.
-bool TrainTo(const std::string &lang, int iterations, double rate, double &lastError,
-             std::string &output, const ToolLineObserver &progress) {
-    lastError = -1;
-    return RunLstmTraining(LstmTrainingArguments(lang, iterations, rate), output, progress);
+bool TrainTo(const std::string &lang, int iterations, double rate, LineRun &run) {
+    run.lastError = -1;
+    return RunLstmTraining(LstmTrainingArguments(lang, iterations, rate, "", run.index), run.output,
+                           run.progress);
 }
 
 // lstmtraining resumes the checkpoint under its output name at that run's
 // rate; a checkpoint given to continue from takes the rate set but counts its
 // iterations from zero, which `offset` adds back for the progress shown.
-bool TrainOnSlower(const std::string &lang, int from, int iterations, double rate,
-                   double &lastError, std::string &output, const ToolLineObserver &progress,
-                   int &offset) {
-    const std::string resumed = Checkpoint() + ".resumed";
-    if (!SetCheckpointAside(resumed)) return false;
+bool TrainOnSlower(const std::string &lang, int from, int iterations, double rate, LineRun &run) {
+    const std::string resumed = Checkpoint(run) + ".resumed";
+    if (!SetCheckpointAside(run, resumed)) return false;
     char note[160];
     std::snprintf(note, sizeof note,
                   "From iteration %d on, the training goes on at a learning rate of %g.\n", from,
                   rate);
-    Note(output, note);
-    offset = from;
-    lastError = -1;
-    const bool ran = RunLstmTraining(LstmTrainingArguments(lang, iterations - from, rate, resumed),
-                                     output, progress);
-    offset = 0;
+    Note(run.output, note);
+    run.offset = from;
+    run.lastError = -1;
+    const bool ran =
+        RunLstmTraining(LstmTrainingArguments(lang, iterations - from, rate, resumed, run.index),
+                        run.output, run.progress);
+    run.offset = 0;
     // A run that left no network leaves the one it started from.
-    if (!FileExists(Checkpoint())) std::rename(resumed.c_str(), Checkpoint().c_str());
+    if (!FileExists(Checkpoint(run))) std::rename(resumed.c_str(), Checkpoint(run).c_str());
     std::remove(resumed.c_str());
     return ran;
 }
@@ -389,26 +416,25 @@ enum class KeptRun { kSlower, kFirst, kNone };
 // `firstError`; else the run before is taken back, and the log says so in the
 // caller's words.
 KeptRun TrainSlower(const std::string &lang, int iterations, double slowerRate, double keptRate,
-                    double firstError, double &lastError, std::string &output,
-                    const ToolLineObserver &progress, const char *noBetter, const char *kept) {
-    const bool setAside = SetFirstAside();
-    const bool ended = TrainTo(lang, iterations, slowerRate, lastError, output, progress) &&
-                       FileExists(Checkpoint()) && lastError >= 0;
-    if (ended && (lastError < firstError || !setAside)) {
-        std::remove(FirstCheckpoint().c_str());
+                    double firstError, LineRun &run, const char *noBetter, const char *kept) {
+    const bool setAside = SetFirstAside(run);
+    const bool ended = TrainTo(lang, iterations, slowerRate, run) && FileExists(Checkpoint(run)) &&
+                       run.lastError >= 0;
+    if (ended && (run.lastError < firstError || !setAside)) {
+        std::remove(FirstCheckpoint(run).c_str());
         return KeptRun::kSlower;
     }
     if (!setAside) return KeptRun::kNone;
     char note[200];
     if (ended)
         std::snprintf(note, sizeof note, "The slower training %s (%.2f%%); the run at %g %s.\n",
-                      noBetter, lastError, keptRate, kept);
+                      noBetter, run.lastError, keptRate, kept);
     else
         std::snprintf(note, sizeof note, "The slower training gave no network; the run at %g %s.\n",
                       keptRate, kept);
-    Note(output, note);
-    TakeFirstBack();
-    lastError = firstError;
+    Note(run.output, note);
+    TakeFirstBack(run);
+    run.lastError = firstError;
     return KeptRun::kFirst;
 }
 
@@ -419,50 +445,130 @@ KeptRun TrainSlower(const std::string &lang, int iterations, double slowerRate, 
 // far, and while that one has fallen apart too, one slower again; the one that
 // learnt most goes on. A run that still ends fallen apart is trained once
 // more, slower, from the base; a slower run that ends no better leaves the
-// run before kept. `rate` becomes the rate of the run kept.
-bool TrainNetwork(const std::string &lang, int iterations, double &rate, double &lastError,
-                  std::string &output, const ToolLineObserver &progress, int &offset) {
+// run before kept. The run's rate becomes the rate of the run kept.
+bool TrainNetwork(const std::string &lang, int iterations, LineRun &run) {
     char note[200];
     int slowerTried = 0;
+    double &rate = run.rate;
     const int look = std::min(kEarlyLookIteration, iterations / 2);
     if (rate > 0 && iterations >= kShortestLookedAt) {
-        if (!TrainTo(lang, look, rate, lastError, output, progress)) return false;
+        if (!TrainTo(lang, look, rate, run)) return false;
         double tried = rate;
-        while (lastError >= kDivergedErrorPercent && slowerTried < kSlowerRates) {
+        while (run.lastError >= kDivergedErrorPercent && slowerTried < kSlowerRates) {
             tried /= 2;
             ++slowerTried;
             std::snprintf(note, sizeof note,
                           "At iteration %d the training error is %.2f%%; training as far at a "
                           "learning rate of %g.\n",
-                          look, lastError, tried);
-            Note(output, note);
-            const double firstError = lastError;
-            const KeptRun kept = TrainSlower(lang, look, tried, rate, firstError, lastError, output,
-                                             progress, "learnt no more", "goes on");
+                          look, run.lastError, tried);
+            Note(run.output, note);
+            const double firstError = run.lastError;
+            const KeptRun kept =
+                TrainSlower(lang, look, tried, rate, firstError, run, "learnt no more", "goes on");
             if (kept == KeptRun::kNone) return false;
             if (kept == KeptRun::kSlower) rate = tried;
         }
     }
     const int fullRate = std::min(kFullRateIterations, iterations / 4 * 3);
     if (iterations >= kShortestLookedAt) {
-        if (!TrainTo(lang, fullRate, rate, lastError, output, progress) ||
-            !TrainOnSlower(lang, fullRate, iterations, rate / 2, lastError, output, progress,
-                           offset))
+        if (!TrainTo(lang, fullRate, rate, run) ||
+            !TrainOnSlower(lang, fullRate, iterations, rate / 2, run))
             return false;
-    } else if (!TrainTo(lang, iterations, rate, lastError, output, progress)) {
+    } else if (!TrainTo(lang, iterations, rate, run)) {
         return false;
     }
     // A rate too high for these lines leaves the network reading nothing: once more, slower.
-    if (slowerTried > 0 || rate <= 0 || lastError < kDivergedErrorPercent) return true;
+    if (slowerTried > 0 || rate <= 0 || run.lastError < kDivergedErrorPercent) return true;
     std::snprintf(note, sizeof note,
                   "The training error stayed at %.2f%%; training again at a learning rate of %g.\n",
-                  lastError, rate / 2);
-    Note(output, note);
-    const double firstError = lastError;
-    const KeptRun kept = TrainSlower(lang, iterations, rate / 2, rate, firstError, lastError,
-                                     output, progress, "ended no better", "is kept");
+                  run.lastError, rate / 2);
+    Note(run.output, note);
+    const double firstError = run.lastError;
+    const KeptRun kept = TrainSlower(lang, iterations, rate / 2, rate, firstError, run,
+                                     "ended no better", "is kept");
     if (kept == KeptRun::kSlower) rate /= 2;
     return kept != KeptRun::kNone;
+}
+
+// The training list of a run: its lines, after the glyph page when the job asks for it.
+std::string LinesList(const TrainJob &job, const std::string &glyphPage, int run) {
+    const std::string lines = TmpPath(RunFileName("lines.lstmf", run));
+    return job.lines.glyphPage ? glyphPage + "\n" + lines : lines;
+}
+
+// Runs after the first get lines spliced anew, each its own page and
+// training file; those that got one join the training.
+void AddLineRuns(const TrainJob &job, const std::string &glyphPage, std::vector<LineRun> &runs,
+                 std::string &output) {
+    for (int index = 1; index < job.lines.averagedRuns; ++index) {
+        std::string notes;  // the first run's said it all
+        size_t spliced = 0;
+        if (!WriteLinesPage(job, index, notes, spliced)) continue;
+        RunTool(ToolPath("tesseract"), LstmLinesArguments(job.lang, index), notes,
+                ToolTimeLimitMs());
+        if (!FileExists(TmpPath(RunFileName("lines.lstmf", index))) ||
+            !WriteWholeFile(TmpPath(RunFileName("tmp.training_files.txt", index)),
+                            LinesList(job, glyphPage, index))) {
+            output += "Run " + std::to_string(index + 1) +
+                      " got no training file of its lines and is left out.\n";
+            continue;
+        }
+        runs.emplace_back();
+        runs.back().index = index;
+    }
+}
+
+// Trains every run, the first on this thread and the others beside it; a
+// run that could not get a thread of its own trains after the first.
+void TrainRuns(std::vector<LineRun> &runs, std::vector<char> &trained,
+               const std::function<bool(LineRun &)> &train) {
+    trained.assign(runs.size(), 0);
+    const auto guarded = [&](size_t r) {
+        try {
+            trained[r] = train(runs[r]);
+        } catch (const std::exception &error) {
+            runs[r].output += std::string("The run stopped: ") + error.what() + "\n";
+        }
+    };
+    std::vector<std::thread> beside;
+    std::vector<size_t> after;
+    for (size_t r = 1; r < runs.size(); ++r) {
+        try {
+            beside.emplace_back(guarded, r);
+        } catch (const std::system_error &) {
+            after.push_back(r);
+        }
+    }
+    guarded(0);
+    for (const size_t r : after) guarded(r);
+    for (std::thread &thread : beside) thread.join();
+}
+
+// Writes the mean of the runs' trained networks as tmp.traineddata; when they
+// cannot be averaged, the first run's file is kept.
+void AverageRuns(const std::vector<int> &indices, std::string &output) {
+    const std::string path = TmpPath("tmp.traineddata");
+    std::vector<std::vector<uint8_t>> files(indices.size());
+    std::string error;
+    for (size_t i = 0; i < indices.size() && error.empty(); ++i)
+        if (!ReadBinaryFile(TmpPath(RunFileName("tmp.traineddata", indices[i])), files[i]))
+            error = "run " + std::to_string(indices[i] + 1) + " left no file";
+    std::vector<uint8_t> mean;
+    const std::string averaged = path + ".averaged";
+    if (error.empty() && AverageLstmWeights(files, mean, error) &&
+        WriteBinaryFile(averaged, mean) && std::rename(averaged.c_str(), path.c_str()) == 0) {
+        Note(output, ("The networks of " + std::to_string(indices.size()) +
+                      " runs are averaged into the trained file.\n")
+                         .c_str());
+        return;
+    }
+    std::remove(averaged.c_str());
+    if (error.empty()) error = "the averaged file could not be written";
+    const std::string first = TmpPath(RunFileName("tmp.traineddata", indices[0]));
+    if (indices[0] != 0) std::rename(first.c_str(), path.c_str());
+    Note(output, ("The networks of the runs could not be averaged (" + error + "); run " +
+                  std::to_string(indices[0] + 1) + "'s is kept.\n")
+                     .c_str());
 }
 
 }  // namespace
@@ -475,60 +581,101 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     const std::string trainingFile = TmpPath("tmp.font.exp0.lstmf");
     if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
 
-    std::string trainingList = trainingFile;
     bool lines = false;
-    if (WriteLinesPage(job, output)) {
+    size_t spliced = 0;
+    if (WriteLinesPage(job, 0, output, spliced)) {
         RunTool(ToolPath("tesseract"), LstmLinesArguments(job.lang), output, ToolTimeLimitMs());
         lines = FileExists(TmpPath("lines.lstmf"));
         if (!lines)
             output +=
                 "tesseract made no training file of the lines; the glyph page alone is trained.\n";
     }
-    if (lines) {
-        trainingList = job.lines.glyphPage ? trainingFile + "\n" + TmpPath("lines.lstmf")
-                                           : TmpPath("lines.lstmf");
-    }
 
     RunTool(ToolPath("combine_tessdata"), LstmExtractArguments(job.lang), output,
             ToolTimeLimitMs());
     if (!FileExists(TmpPath("tmp.lstm"))) return kTrainNoNetwork;
 
-    WriteWholeFile(TmpPath("tmp.training_files.txt"), trainingList);  // lstmtraining runs anyway
+    // lstmtraining runs anyway
+    WriteWholeFile(TmpPath("tmp.training_files.txt"),
+                   lines ? LinesList(job, trainingFile, 0) : trainingFile);
+    std::vector<LineRun> runs(1);
+    // Only spliced lines differ from run to run.
+    if (lines && spliced > 0) AddLineRuns(job, trainingFile, runs, output);
     const int iterations = std::max(1, job.iterations);
-    double lastError = -1;
-    int offset = 0;  // iterations before a run that counts from zero again
-    const ToolLineObserver progress = [&job, iterations, &lastError,
-                                       &offset](const std::string &line) {
-        int iteration = 0;
-        double error = 0;
-        if (!ParseTrainingProgress(line, iteration, error)) return;
-        iteration += offset;
-        lastError = error;
-        char text[160];
-        std::snprintf(text, sizeof text, "lstmtraining: iteration %d of %d, training error %.2f%%",
-                      iteration, iterations, error);
-        if (auto window = MainWindowSink()) window->PostToolLine(text);
-        if (job.receiver)
-            job.receiver->PostTrainProgress(60 + 35 * std::min(iteration, iterations) / iterations);
-    };
-    // Lines are watched for falling apart; the glyph page just trains (its
-    // error after a few iterations says little).
-    double rate = lines ? LineLearningRate(job.lang) : 0;
-    if (lines ? !TrainNetwork(job.lang, iterations, rate, lastError, output, progress, offset)
-              : !TrainTo(job.lang, iterations, kGlyphPageLearningRate, lastError, output, progress))
-        return kTrainNoCheckpoint;
-    if (!FileExists(TmpPath("model_checkpoint"))) return kTrainNoCheckpoint;
-    if (rate > 0 && lastError >= kUselessErrorPercent) {
+    std::mutex progressLock;
+    std::vector<int> reached(runs.size(), 0);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        LineRun &run = runs[r];
+        // Lines are watched for falling apart; the glyph page just trains
+        // (its error after a few iterations says little).
+        run.rate = lines ? LineLearningRate(job.lang) : 0;
+        // The bar follows the run furthest behind; the window shows the first run's lines.
+        run.progress = [&job, iterations, &progressLock, &reached, r,
+                        &run](const std::string &line) {
+            int iteration = 0;
+            double error = 0;
+            if (!ParseTrainingProgress(line, iteration, error)) return;
+            run.lastError = error;
+            const std::lock_guard<std::mutex> lock(progressLock);
+            reached[r] = iteration + run.offset;
+            if (r == 0) {
+                char text[160];
+                std::snprintf(text, sizeof text,
+                              "lstmtraining: iteration %d of %d, training error %.2f%%", reached[0],
+                              iterations, error);
+                if (auto window = MainWindowSink()) window->PostToolLine(text);
+            }
+            const int least = *std::min_element(reached.begin(), reached.end());
+            if (job.receiver)
+                job.receiver->PostTrainProgress(60 + 35 * std::min(least, iterations) / iterations);
+        };
+    }
+    if (runs.size() > 1)
+        Note(output, (std::to_string(runs.size()) +
+                      " runs train side by side, each on lines spliced anew; their networks "
+                      "are averaged into one.\n")
+                         .c_str());
+    std::vector<char> trained;
+    TrainRuns(runs, trained, [&](LineRun &run) {
+        return lines ? TrainNetwork(job.lang, iterations, run)
+                     : TrainTo(job.lang, iterations, kGlyphPageLearningRate, run);
+    });
+
+    std::vector<int> kept;  // runs whose network reads
+    double fellApartError = -1;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        LineRun &run = runs[r];
+        if (r > 0)
+            output +=
+                "\nRun " + std::to_string(r + 1) + " of " + std::to_string(runs.size()) + ":\n";
+        output += run.output;
+        if (!trained[r] || !FileExists(Checkpoint(run))) continue;
+        if (run.rate > 0 && run.lastError >= kUselessErrorPercent) {
+            fellApartError = std::max(fellApartError, run.lastError);
+            if (runs.size() > 1)
+                output += "Run " + std::to_string(r + 1) + " fell apart and is left out.\n";
+            continue;
+        }
+        kept.push_back(run.index);
+    }
+    if (kept.empty() && fellApartError >= 0) {
         char note[200];
         std::snprintf(note, sizeof note,
                       "The training fell apart at every learning rate tried (%.2f%% training "
                       "error at its end): its network reads nothing, so no file is written.\n",
-                      lastError);
+                      fellApartError);
         Note(output, note);
         return kTrainFellApart;
     }
+    if (kept.empty()) return kTrainNoCheckpoint;
 
-    if (!RunLstmTraining(LstmStopArguments(job.lang), output)) return kTrainNoTraineddata;
+    std::vector<int> stopped;
+    for (const int index : kept)
+        if (RunLstmTraining(LstmStopArguments(job.lang, index), output) &&
+            FileExists(TmpPath(RunFileName("tmp.traineddata", index))))
+            stopped.push_back(index);
+    if (stopped.empty()) return kTrainNoTraineddata;
+    if (stopped.size() > 1 || stopped[0] != 0) AverageRuns(stopped, output);
     if (job.libraryCharactersOnly) LimitToLibraryCharacters(job, output);
     return ExportTrainedFile(job);
 }

@@ -18,12 +18,17 @@ constexpr uint32_t kLstmTrainingTimeLimitMs = 30u * 60u * 1000u;
 
 ToolArguments LstmTesseractArguments(const std::string &lang, int psm);
 ToolArguments LstmExtractArguments(const std::string &lang);
-ToolArguments LstmLinesArguments(const std::string &lang);
+// Runs after the first train side by side on their own lines pages, under
+// their own names: "lines.tif" and "model" of run 0 are "lines2.tif" and
+// "model2" of run 1 (the number goes before the first dot).
+std::string RunFileName(const std::string &name, int run);
+ToolArguments LstmLinesArguments(const std::string &lang, int run = 0);
 // With a learning rate (lines), the base's stored rates are replaced by it:
 // random cuts of whole lines keep a higher rate from learning one framing by heart.
 // It continues from the base network, or from `continueFrom` (a checkpoint).
 ToolArguments LstmTrainingArguments(const std::string &lang, int iterations = 100,
-                                    double learningRate = 0, const std::string &continueFrom = "");
+                                    double learningRate = 0, const std::string &continueFrom = "",
+                                    int run = 0);
 // The learning rate (Adam's) for lines on a base: the larger chi_sim network
 // is steadier at half of eng's.
 double LineLearningRate(const std::string &lang);
@@ -31,7 +36,7 @@ double LineLearningRate(const std::string &lang);
 // stored rates, with Adam, over-fitted its separate glyphs (on 12 measured
 // faces and sizes, 10 read their held-out screens better at this rate).
 inline constexpr double kGlyphPageLearningRate = 0.0005;
-ToolArguments LstmStopArguments(const std::string &lang);
+ToolArguments LstmStopArguments(const std::string &lang, int run = 0);
 
 // The characters of the base model's LSTM character set; false when the
 // model cannot be read or holds none.

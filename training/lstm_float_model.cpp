@@ -67,7 +67,9 @@ int CeilLog2(int n) {
 
 class Converter {
 public:
-    Converter(const std::vector<uint8_t> &in, std::string &error) : in_(in), error_(error) {}
+    Converter(const std::vector<uint8_t> &in, std::string &error,
+              std::vector<WeightSpan> *floatWeights = nullptr)
+        : in_(in), error_(error), floatWeights_(floatWeights) {}
 
     LstmConvertStatus Run(std::vector<uint8_t> &out) {
         if (!Layer(0)) return Bad();
@@ -187,6 +189,7 @@ private:
         if (outputs != nullptr) *outputs = rows;
         const size_t count = size_t{rows} * cols;
         if ((mode & kInt8Flag) == 0) {
+            if (floatWeights_ != nullptr) floatWeights_->push_back({in_.position() + 8, count});
             out_.UInt8(mode);
             out_.UInt32(rows);
             out_.UInt32(cols);
@@ -259,6 +262,7 @@ private:
     ByteReader in_;
     ByteWriter out_;
     std::string &error_;
+    std::vector<WeightSpan> *floatWeights_;
     bool converted_ = false;
 };
 
@@ -269,6 +273,25 @@ LstmConvertStatus ConvertLstmToFloat(const std::vector<uint8_t> &lstm, std::vect
     error.clear();
     Converter converter(lstm, error);
     return converter.Run(out);
+}
+
+bool FloatWeightSpans(const std::vector<uint8_t> &lstm, std::vector<WeightSpan> &spans,
+                      std::string &error) {
+    error.clear();
+    spans.clear();
+    std::vector<uint8_t> copy;
+    Converter walker(lstm, error, &spans);
+    switch (walker.Run(copy)) {
+        case LstmConvertStatus::kAlreadyFloat:
+            return true;
+        case LstmConvertStatus::kConverted:
+            error = "an integer network";
+            break;
+        case LstmConvertStatus::kBadModel:
+            break;
+    }
+    spans.clear();
+    return false;
 }
 
 LstmConvertStatus ConvertTraineddataToFloat(const std::vector<uint8_t> &file,

@@ -49,7 +49,13 @@ struct LineMix {
     int rowCopies = 16;
     int splicedCopies = 4;
     int composedCopies = 2;
+    // Lines are trained this many times side by side, each run on lines
+    // spliced anew, and the networks averaged. Three seeds of three runs
+    // against single runs, 22 faces: .9907 -> .9923 of the held-out text at
+    // 400 iterations (11 -> 16 faces at .99 or better), .9780 -> .9820 at 100.
+    int averagedRuns = 3;
 };
+inline constexpr int kMaxAveragedRuns = 8;
 
 inline constexpr int32_t kDefaultIterations = 100;
 inline constexpr int32_t kMaxIterations = 100000;

@@ -61,6 +61,17 @@ TEST(ChainArguments, LstmTextsFillTheBaseModelAndWorkspacePaths) {
     EXPECT_EQ(LstmStopArguments("chi_sim").Text(),
               "--stop_training --continue_from=" + tmp + "model_checkpoint --traineddata=" + base +
                   " --model_output=" + tmp + "tmp.traineddata");
+    // Runs beside the first keep to files of their own.
+    EXPECT_EQ(LstmLinesArguments("eng", 1).Text(),
+              "tmp/lines2.tif tmp/lines2 -l eng --psm 6 lstm.train");
+    EXPECT_NE(LstmTrainingArguments("eng", 400, 0.002, "", 2)
+                  .Text()
+                  .find("--model_output=" + tmp + "model3 --train_listfile=" + tmp +
+                        "tmp3.training_files.txt"),
+              std::string::npos);
+    EXPECT_EQ(LstmStopArguments("chi_sim", 1).Text(),
+              "--stop_training --continue_from=" + tmp + "model2_checkpoint --traineddata=" + base +
+                  " --model_output=" + tmp + "tmp2.traineddata");
 }
 
 TEST(ParseTrainingProgress, ReadsTheTrainingIterationAndError) {

@@ -1,5 +1,5 @@
-// The integer-to-float LSTM model conversion, on hand-built networks and on
-// the installed eng model.
+// The integer-to-float LSTM model conversion and the averaging of trained
+// networks, on hand-built networks and on the installed eng model.
 #include "training/lstm_float_model.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "lexicore.h"
 #include "tests/support/glyph_render.h"
 #include "training/byte_stream.h"
+#include "training/lstm_weight_average.h"
 #include "training/traineddata_file.h"
 
 using namespace qm::training;
@@ -182,4 +183,81 @@ TEST(ConvertTraineddataToFloat, KeepsOtherComponentsAndReadsAsTheIntegerModel) {
     };
     EXPECT_EQ(read(folder.c_str(), "engf"), read(TESSDATA_SOURCE, "eng"));
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// A language file holding a float network: a softmax with these weights
+// (in training state with update arrays) and an LSTM beside it, plus a
+// character set component.
+std::vector<uint8_t> TrainedFile(const std::vector<double> &softmax, double lstmScale,
+                                 int8_t training = 1) {
+    const auto layers = [&](ByteWriter &w, bool) {
+        Header(w, "Series", 0, 1, 2);
+        w.UInt32(2);
+        Header(w, "Softmax", training, 1, 2);
+        FloatMatrix(w, 2, 2, softmax);
+        if (training == 1) {
+            // Update arrays the mean must keep as the first file has them.
+            const double u = lstmScale * lstmScale;
+            DoubleArray(w, 2, 2, {u, u, u, u});
+            DoubleArray(w, 2, 2, {-u, u, -u, u});
+        }
+        Header(w, "LSTM", 0, 2, 1);
+        w.Int32(2 + 1);
+        for (int gate = 0; gate < 4; ++gate)
+            FloatMatrix(w, 1, 3, {lstmScale * gate, 1.0, -lstmScale});
+    };
+    TraineddataFile file;
+    file.present.assign(kTessdataLstmRecoder + 1, false);
+    file.components.resize(file.present.size());
+    file.present[kTessdataLstm] = file.present[kTessdataLstmUnicharset] = true;
+    file.components[kTessdataLstm] = Network(layers, false);
+    file.components[kTessdataLstmUnicharset] = {'3', '\n'};
+    return SerializeTraineddata(file);
+}
+
+}  // namespace
+
+// The mean of each weight, nothing else touched (update arrays, other
+// components); networks that cannot be averaged are refused with a reason.
+TEST(AverageLstmWeights, TakesTheMeanOfEveryWeightOnly) {
+    const std::vector<uint8_t> a = TrainedFile({5.0, -10.0, 31.75, 0.0}, 2.0);
+    const std::vector<uint8_t> b = TrainedFile({1.0, 2.0, 3.0, -4.0}, 4.0);
+    const std::vector<uint8_t> c = TrainedFile({0.0, 2.0, -0.25, 1.0}, 0.0);
+    std::vector<uint8_t> out;
+    std::string error;
+    ASSERT_TRUE(AverageLstmWeights({a, b, c}, out, error)) << error;
+    EXPECT_EQ(out, TrainedFile({2.0, -2.0, 11.5, -1.0}, 2.0));
+    ASSERT_TRUE(AverageLstmWeights({a}, out, error)) << error;
+    EXPECT_EQ(out, a);
+
+    const std::vector<uint8_t> integer = [] {
+        TraineddataFile file;
+        file.present.assign(kTessdataLstm + 1, false);
+        file.components.resize(file.present.size());
+        file.present[kTessdataLstm] = true;
+        file.components[kTessdataLstm] =
+            Network([](ByteWriter &w, bool i) { SoftmaxLayer(w, i, 0); }, true);
+        return SerializeTraineddata(file);
+    }();
+    const struct {
+        const char *name;
+        std::vector<std::vector<uint8_t>> files;
+        const char *error;
+    } refused[] = {
+        {"none", {}, "no networks"},
+        {"not a language file", {a, {'x', 'y'}}, "file 2: not a language file"},
+        {"integer", {integer}, "file 1: an integer network"},
+        {"another shape",
+         {a, TrainedFile({1.0, 2.0, 3.0, 4.0}, 1.0, 0)},
+         "file 2: a network of another shape"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.name);
+        out.clear();
+        EXPECT_FALSE(AverageLstmWeights(r.files, out, error));
+        EXPECT_EQ(error, r.error);
+        EXPECT_TRUE(out.empty());
+    }
 }

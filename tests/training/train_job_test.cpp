@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <set>
 
 #include "tests/support/glyph_render.h"
 #include "tests/support/program_folder.h"
@@ -311,6 +313,8 @@ echo "$rate from $at to $max" > "${out}_checkpoint"
     EXPECT_NE(std::find(progress.begin(), progress.end(), 95), progress.end());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_FALSE(fs::exists(folder.Tmp() + "/model_checkpoint.resumed"));
+    // Composed lines come out the same in every run: one run trains them.
+    EXPECT_EQ(output.find("side by side"), std::string::npos) << output;
 }
 
 // The glyph page alone trains at its own rate and is never retried: after
@@ -378,8 +382,79 @@ TEST(LstmLines, SplicedPerFaceComposedForTheRest) {
             job.rowsFolder = f.Path() + "library.rows";
             ASSERT_TRUE(qm::trainer::KeepRows(job.rowsFolder, rows));
         };
-        const std::string output = RunJob(folder, 1, keepRows)->Output();
+        const std::shared_ptr<RecordingSink> sink = RunJob(folder, 1, keepRows);
+        const std::string output = sink->Output();
         EXPECT_NE(output.find(c.log), std::string::npos) << c.log << "\n" << output;
+        EXPECT_EQ(sink->Result(), kTrainDone) << output;
+        EXPECT_NE(output.find("The networks of 3 runs are averaged into the trained file."),
+                  std::string::npos)
+            << output;
+    }
+}
+
+// Spliced lines train in three runs, each on its own lines; a run that falls
+// apart is left out and the file is made of the others, and only when every
+// run fell apart is nothing written.
+TEST(LstmRuns, EachTrainsItsOwnLinesAndOneFallenApartIsLeftOut) {
+    SetToolTrace(false);
+    const struct {
+        const char *name;
+        const char *fallingApart;  // a pattern of the model outputs whose runs fall apart
+        TrainResult result;
+        std::vector<const char *> logs;
+        const char *trainedFrom;  // null: no file
+    } cases[] = {
+        {"the first falls apart",
+         "*/model",
+         kTrainDone,
+         {"Run 1 fell apart and is left out.", "could not be averaged", "run 2's is kept"},
+         "model2 0.002"},
+        {"a later one falls apart",
+         "*/model3",
+         kTrainDone,
+         {"Run 3 fell apart and is left out.", "run 1's is kept"},
+         "model 0.002"},
+        {"every run falls apart",
+         "*/model*",
+         kTrainFellApart,
+         {"fell apart at every learning rate tried"},
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        // Each run names its lines in its own list; the checkpoint tells the run.
+        folder.UseScript("lstmtraining", std::string(kStandInTrainingStart) + R"sh(list=
+for a in "$@"; do case $a in --train_listfile=*) list=${a#--train_listfile=} ;; esac; done
+error=3.5
+case $out in )sh" + c.fallingApart + R"sh() error=99.7 ;; esac
+basename "$(cat "$list")" >> "$(dirname "$out")/../lists"
+echo "At iteration $max/$max/$max, Mean rms=1%, delta=1%, BCER train=$error%, BWER train=9%"
+echo "$(basename "$out") $rate" > "${out}_checkpoint"
+)sh");
+        const auto keepRows = [](const ProgramFolder &f, TrainJob &job) {
+            job.samples = RenderSamples("ABCDEFGHIJ", TwoFonts());
+            job.iterations = 10;
+            job.rowsFolder = f.Path() + "library.rows";
+            ASSERT_TRUE(
+                qm::trainer::KeepRows(job.rowsFolder, {KeptRowOf("ABCDEFGHIJ", TwoFonts()[0])}));
+        };
+        const std::shared_ptr<RecordingSink> sink = RunJob(folder, 1, keepRows);
+        const std::string output = sink->Output();
+        EXPECT_EQ(sink->Result(), c.result) << output;
+        EXPECT_NE(output.find("3 runs train side by side"), std::string::npos) << output;
+        for (const char *log : c.logs) EXPECT_NE(output.find(log), std::string::npos) << log;
+        std::ifstream listed(folder.Path() + "lists");
+        std::set<std::string> lines{std::istream_iterator<std::string>(listed), {}};
+        EXPECT_EQ(lines, (std::set<std::string>{"lines.lstmf", "lines2.lstmf", "lines3.lstmf"}));
+        std::ifstream trained(folder.Path() + "trained.traineddata");
+        if (!c.trainedFrom) {
+            EXPECT_FALSE(trained.is_open());
+            continue;
+        }
+        std::string from;
+        std::getline(trained, from);
+        EXPECT_EQ(from, c.trainedFrom) << output;
     }
 }
 

@@ -1,0 +1,81 @@
+#include "training/lstm_weight_average.h"
+
+#include <cstring>
+
+#include "training/lstm_float_model.h"
+#include "training/traineddata_file.h"
+
+namespace qm::training {
+
+namespace {
+
+double DoubleAt(const std::vector<uint8_t> &bytes, size_t offset) {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < 8; ++i) bits |= uint64_t{bytes[offset + i]} << (8 * i);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void PutDouble(std::vector<uint8_t> &bytes, size_t offset, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (size_t i = 0; i < 8; ++i) bytes[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+bool SameShape(const std::vector<WeightSpan> &a, const std::vector<WeightSpan> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].offset != b[i].offset || a[i].count != b[i].count) return false;
+    return true;
+}
+
+}  // namespace
+
+bool AverageLstmWeights(const std::vector<std::vector<uint8_t>> &files, std::vector<uint8_t> &out,
+                        std::string &error) {
+    error.clear();
+    if (files.empty()) {
+        error = "no networks";
+        return false;
+    }
+    std::vector<TraineddataFile> parts(files.size());
+    std::vector<WeightSpan> spans;
+    for (size_t f = 0; f < files.size(); ++f) {
+        const std::string which = "file " + std::to_string(f + 1) + ": ";
+        if (!ParseTraineddata(files[f], parts[f])) {
+            error = which + "not a language file";
+            return false;
+        }
+        if (static_cast<size_t>(kTessdataLstm) >= parts[f].present.size() ||
+            !parts[f].present[kTessdataLstm]) {
+            error = which + "no LSTM network";
+            return false;
+        }
+        std::vector<WeightSpan> own;
+        if (!FloatWeightSpans(parts[f].components[kTessdataLstm], own, error)) {
+            error = which + error;
+            return false;
+        }
+        if (f == 0)
+            spans = std::move(own);
+        else if (!SameShape(spans, own) || parts[f].components[kTessdataLstm].size() !=
+                                               parts[0].components[kTessdataLstm].size()) {
+            error = which + "a network of another shape";
+            return false;
+        }
+    }
+    std::vector<uint8_t> &network = parts[0].components[kTessdataLstm];
+    for (const WeightSpan &span : spans)
+        for (size_t i = 0; i < span.count; ++i) {
+            const size_t at = span.offset + 8 * i;
+            double sum = 0;
+            for (const TraineddataFile &file : parts)
+                sum += DoubleAt(file.components[kTessdataLstm], at);
+            PutDouble(network, at, sum / static_cast<double>(parts.size()));
+        }
+    out = SerializeTraineddata(parts[0]);
+    return true;
+}
+
+}  // namespace qm::training
