@@ -250,10 +250,10 @@ constexpr int kShortestLookedAt = 400;
 constexpr int kFullRateIterations = 800;
 
 bool RunLstmTraining(const ToolArguments &arguments, std::string &output,
-                     const ToolLineObserver &onLine = nullptr) {
+                     const ToolLineObserver &onLine = nullptr, bool toWindow = true) {
     const uint32_t limitMs = std::min(kLstmTrainingTimeLimitMs, ToolTimeLimitMs());
     const ToolRunReport report =
-        RunToolReport(ToolPath("lstmtraining"), arguments, output, limitMs, onLine);
+        RunToolReport(ToolPath("lstmtraining"), arguments, output, limitMs, onLine, toWindow);
     if (!report.timedOut) return true;
     output += "lstmtraining was still running after " + std::to_string(limitMs / 60000) +
               " minutes and was ended.\n";
@@ -354,8 +354,12 @@ struct LineRun {
     double rate = 0;
     double lastError = -1;
     int offset = 0;  // iterations before a part that counts from zero again
-    std::string output;
+    // The first run writes into the job's output, which the window is shown
+    // whole as each tool ends; the others into their own, added at the end.
+    std::string *output = nullptr;
+    std::string own;
     ToolLineObserver progress;
+    bool ShowsOutput() const { return index == 0; }
 };
 
 // lstmtraining resumes from a checkpoint it finds under its output name; a
@@ -382,8 +386,8 @@ void TakeFirstBack(const LineRun &run) {
 // tells the error it ended at; false when lstmtraining had to be ended.
 bool TrainTo(const std::string &lang, int iterations, double rate, LineRun &run) {
     run.lastError = -1;
-    return RunLstmTraining(LstmTrainingArguments(lang, iterations, rate, "", run.index), run.output,
-                           run.progress);
+    return RunLstmTraining(LstmTrainingArguments(lang, iterations, rate, "", run.index),
+                           *run.output, run.progress, run.ShowsOutput());
 }
 
 // lstmtraining resumes the checkpoint under its output name at that run's
@@ -396,12 +400,12 @@ bool TrainOnSlower(const std::string &lang, int from, int iterations, double rat
     std::snprintf(note, sizeof note,
                   "From iteration %d on, the training goes on at a learning rate of %g.\n", from,
                   rate);
-    Note(run.output, note);
+    Note(*run.output, note);
     run.offset = from;
     run.lastError = -1;
     const bool ran =
         RunLstmTraining(LstmTrainingArguments(lang, iterations - from, rate, resumed, run.index),
-                        run.output, run.progress);
+                        *run.output, run.progress, run.ShowsOutput());
     run.offset = 0;
     // A run that left no network leaves the one it started from.
     if (!FileExists(Checkpoint(run))) std::rename(resumed.c_str(), Checkpoint(run).c_str());
@@ -432,7 +436,7 @@ KeptRun TrainSlower(const std::string &lang, int iterations, double slowerRate, 
     else
         std::snprintf(note, sizeof note, "The slower training gave no network; the run at %g %s.\n",
                       keptRate, kept);
-    Note(run.output, note);
+    Note(*run.output, note);
     TakeFirstBack(run);
     run.lastError = firstError;
     return KeptRun::kFirst;
@@ -461,7 +465,7 @@ bool TrainNetwork(const std::string &lang, int iterations, LineRun &run) {
                           "At iteration %d the training error is %.2f%%; training as far at a "
                           "learning rate of %g.\n",
                           look, run.lastError, tried);
-            Note(run.output, note);
+            Note(*run.output, note);
             const double firstError = run.lastError;
             const KeptRun kept =
                 TrainSlower(lang, look, tried, rate, firstError, run, "learnt no more", "goes on");
@@ -482,7 +486,7 @@ bool TrainNetwork(const std::string &lang, int iterations, LineRun &run) {
     std::snprintf(note, sizeof note,
                   "The training error stayed at %.2f%%; training again at a learning rate of %g.\n",
                   run.lastError, rate / 2);
-    Note(run.output, note);
+    Note(*run.output, note);
     const double firstError = run.lastError;
     const KeptRun kept = TrainSlower(lang, iterations, rate / 2, rate, firstError, run,
                                      "ended no better", "is kept");
@@ -504,8 +508,8 @@ void AddLineRuns(const TrainJob &job, const std::string &glyphPage, std::vector<
         std::string notes;  // the first run's said it all
         size_t spliced = 0;
         if (!WriteLinesPage(job, index, notes, spliced)) continue;
-        RunTool(ToolPath("tesseract"), LstmLinesArguments(job.lang, index), notes,
-                ToolTimeLimitMs());
+        RunToolReport(ToolPath("tesseract"), LstmLinesArguments(job.lang, index), notes,
+                      ToolTimeLimitMs(), nullptr, false);
         if (!FileExists(TmpPath(RunFileName("lines.lstmf", index))) ||
             !WriteWholeFile(TmpPath(RunFileName("tmp.training_files.txt", index)),
                             LinesList(job, glyphPage, index))) {
@@ -527,7 +531,7 @@ void TrainRuns(std::vector<LineRun> &runs, std::vector<char> &trained,
         try {
             trained[r] = train(runs[r]);
         } catch (const std::exception &error) {
-            runs[r].output += std::string("The run stopped: ") + error.what() + "\n";
+            *runs[r].output += std::string("The run stopped: ") + error.what() + "\n";
         }
     };
     std::vector<std::thread> beside;
@@ -606,6 +610,7 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     std::vector<int> reached(runs.size(), 0);
     for (size_t r = 0; r < runs.size(); ++r) {
         LineRun &run = runs[r];
+        run.output = r == 0 ? &output : &run.own;
         // Lines are watched for falling apart; the glyph page just trains
         // (its error after a few iterations says little).
         run.rate = lines ? LineLearningRate(job.lang) : 0;
@@ -646,9 +651,8 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     for (size_t r = 0; r < runs.size(); ++r) {
         LineRun &run = runs[r];
         if (r > 0)
-            output +=
-                "\nRun " + std::to_string(r + 1) + " of " + std::to_string(runs.size()) + ":\n";
-        output += run.output;
+            output += "\nRun " + std::to_string(r + 1) + " of " + std::to_string(runs.size()) +
+                      ":\n" + run.own;
         if (!trained[r] || !FileExists(Checkpoint(run))) continue;
         if (run.rate > 0 && run.lastError >= kUselessErrorPercent) {
             fellApartError = std::max(fellApartError, run.lastError);

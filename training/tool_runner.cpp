@@ -84,7 +84,7 @@ void Trace(const std::string &argumentText, const std::string &outputText) {
 
 ToolRunReport RunToolReport(const std::string &programPath, const ToolArguments &arguments,
                             std::string &outputText, uint32_t timeoutMs,
-                            const ToolLineObserver &onLine) {
+                            const ToolLineObserver &onLine, bool toWindow) {
     ToolRunReport report;
     const ToolArguments passed = arguments.Limited(kToolArgumentLimit);
     OutputCollector collector;
@@ -114,7 +114,7 @@ ToolRunReport RunToolReport(const std::string &programPath, const ToolArguments 
     report.processId = report.timedOut ? 0 : outcome.processId;
     outputText += collector.Text();
     Trace(arguments.Text(), outputText);
-    if (!outputText.empty()) {
+    if (toWindow && !outputText.empty()) {
         if (auto window = MainWindowSink()) window->PostToolOutput(outputText);
     }
     return report;

@@ -44,10 +44,12 @@ uint32_t RunTool(const std::string &programPath, const std::string &argumentText
 using ToolLineObserver = std::function<void(const std::string &line)>;
 
 // The same, telling how the run ended; `onLine`, when given, sees the output
-// line by line as it comes.
+// line by line as it comes. Without `toWindow` the text is not posted: a
+// tool run beside others collects into a text of its own, which is no
+// "whole output so far".
 ToolRunReport RunToolReport(const std::string &programPath, const ToolArguments &arguments,
                             std::string &outputText, uint32_t timeoutMs,
-                            const ToolLineObserver &onLine = nullptr);
+                            const ToolLineObserver &onLine = nullptr, bool toWindow = true);
 
 // The longest a training chain lets any of its tools run (30 minutes unless
 // changed): a tool that hangs is ended and the job goes on to its end instead

@@ -439,10 +439,17 @@ echo "$(basename "$out") $rate" > "${out}_checkpoint"
             ASSERT_TRUE(
                 qm::trainer::KeepRows(job.rowsFolder, {KeptRowOf("ABCDEFGHIJ", TwoFonts()[0])}));
         };
+        const auto window = std::make_shared<RecordingSink>();
+        SetMainWindowSink(window);
         const std::shared_ptr<RecordingSink> sink = RunJob(folder, 1, keepRows);
+        SetMainWindowSink(nullptr);
         const std::string output = sink->Output();
         EXPECT_EQ(sink->Result(), c.result) << output;
         EXPECT_NE(output.find("3 runs train side by side"), std::string::npos) << output;
+        // The window is only ever shown the job's whole output so far, never
+        // a run's own text.
+        for (const std::string &shown : window->ToolOutputs())
+            EXPECT_EQ(output.compare(0, shown.size(), shown), 0) << shown;
         for (const char *log : c.logs) EXPECT_NE(output.find(log), std::string::npos) << log;
         std::ifstream listed(folder.Path() + "lists");
         std::set<std::string> lines{std::istream_iterator<std::string>(listed), {}};
