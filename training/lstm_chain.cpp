@@ -532,6 +532,9 @@ void TrainRuns(std::vector<LineRun> &runs, std::vector<char> &trained,
             trained[r] = train(runs[r]);
         } catch (const std::exception &error) {
             *runs[r].output += std::string("The run stopped: ") + error.what() + "\n";
+        } catch (...) {
+            // A thread left running would end the program with the job.
+            *runs[r].output += "The run stopped.\n";
         }
     };
     std::vector<std::thread> beside;
@@ -552,6 +555,13 @@ void TrainRuns(std::vector<LineRun> &runs, std::vector<char> &trained,
 // cannot be averaged, the first run's file is kept.
 void AverageRuns(const std::vector<int> &indices, std::string &output) {
     const std::string path = TmpPath("tmp.traineddata");
+    if (indices.size() == 1) {
+        std::rename(TmpPath(RunFileName("tmp.traineddata", indices[0])).c_str(), path.c_str());
+        Note(output, ("Only run " + std::to_string(indices[0] + 1) +
+                      " gave a network; it is the trained file.\n")
+                         .c_str());
+        return;
+    }
     std::vector<std::vector<uint8_t>> files(indices.size());
     std::string error;
     for (size_t i = 0; i < indices.size() && error.empty(); ++i)
