@@ -111,11 +111,19 @@ bool ParseTrainingProgress(const std::string &line, int &iteration, double &erro
     return true;
 }
 
+namespace {
+
+// lstmtraining keeps a run's latest state under its output name.
+std::string RunCheckpoint(int run) {
+    return TmpPath(RunFileName("model", run) + "_checkpoint");
+}
+
+}  // namespace
+
 ToolArguments LstmStopArguments(const std::string &lang, int run) {
     return ToolArguments::Format(
         "--stop_training --continue_from=%s --traineddata=%s --model_output=%s",
-        {TmpPath(RunFileName("model", run) + "_checkpoint"), BaseModelPath(lang),
-         TmpPath(RunFileName("tmp.traineddata", run))});
+        {RunCheckpoint(run), BaseModelPath(lang), TmpPath(RunFileName("tmp.traineddata", run))});
 }
 
 bool ReadLstmCharacterSet(const std::string &modelPath, std::set<std::string> &characters) {
@@ -365,7 +373,7 @@ struct LineRun {
 // lstmtraining resumes from a checkpoint it finds under its output name; a
 // run meant to start from the base has the one before it set aside.
 std::string Checkpoint(const LineRun &run) {
-    return TmpPath(RunFileName("model", run.index) + "_checkpoint");
+    return RunCheckpoint(run.index);
 }
 std::string FirstCheckpoint(const LineRun &run) {
     return Checkpoint(run) + ".first";

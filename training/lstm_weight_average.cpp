@@ -1,27 +1,15 @@
 #include "training/lstm_weight_average.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstddef>
 
+#include "training/byte_stream.h"
 #include "training/lstm_float_model.h"
 #include "training/traineddata_file.h"
 
 namespace qm::training {
 
 namespace {
-
-double DoubleAt(const std::vector<uint8_t> &bytes, size_t offset) {
-    uint64_t bits = 0;
-    for (size_t i = 0; i < 8; ++i) bits |= uint64_t{bytes[offset + i]} << (8 * i);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void PutDouble(std::vector<uint8_t> &bytes, size_t offset, double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (size_t i = 0; i < 8; ++i) bytes[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
-}
 
 bool SameShape(const std::vector<WeightSpan> &a, const std::vector<WeightSpan> &b) {
     if (a.size() != b.size()) return false;
@@ -66,14 +54,19 @@ bool AverageLstmWeights(const std::vector<std::vector<uint8_t>> &files, std::vec
         }
     }
     std::vector<uint8_t> &network = parts[0].components[kTessdataLstm];
-    for (const WeightSpan &span : spans)
+    for (const WeightSpan &span : spans) {
+        std::vector<ByteReader> readers;
+        for (const TraineddataFile &file : parts)
+            readers.emplace_back(file.components[kTessdataLstm], span.offset);
+        ByteWriter mean;
         for (size_t i = 0; i < span.count; ++i) {
-            const size_t at = span.offset + 8 * i;
             double sum = 0;
-            for (const TraineddataFile &file : parts)
-                sum += DoubleAt(file.components[kTessdataLstm], at);
-            PutDouble(network, at, sum / static_cast<double>(parts.size()));
+            for (ByteReader &reader : readers) sum += reader.Double();
+            mean.Double(sum / static_cast<double>(parts.size()));
         }
+        std::copy(mean.bytes().begin(), mean.bytes().end(),
+                  network.begin() + static_cast<std::ptrdiff_t>(span.offset));
+    }
     out = SerializeTraineddata(parts[0]);
     return true;
 }
