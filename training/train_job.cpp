@@ -15,6 +15,7 @@
 #include "training/lstm_chain.h"
 #include "training/train_page.h"
 #include "training/workspace.h"
+#include "training/workspace_lock.h"
 
 namespace qm::training {
 
@@ -97,15 +98,26 @@ int RunTrainJob(TrainJob *record) {
     std::string output;
     PostProgress(*job, 10);
     TrainResult result = kTrainNoCheckpoint;
-    try {
-        result = BuildAndTrain(*job, output);
-    } catch (const std::exception &error) {
-        // Whatever went wrong, the workspace is emptied and the dialog hears of it.
-        output += std::string("The training stopped: ") + error.what() + "\n";
+    {
+        // Without a lock file the job goes on as it would have without locking.
+        const WorkspaceLock lock;
+        if (lock.state() == WorkspaceLock::State::kBusy) {
+            result = kTrainWorkspaceBusy;
+            output = "Another training is using the workspace " +
+                     base::WideToAnsi(trainer::g_tmpDir) +
+                     "; this one did not start. Start it again when that one has finished.\n";
+        } else {
+            try {
+                result = BuildAndTrain(*job, output);
+            } catch (const std::exception &error) {
+                // Whatever went wrong, the workspace is emptied and the dialog hears of it.
+                output += std::string("The training stopped: ") + error.what() + "\n";
+            }
+            std::this_thread::sleep_for(kSettleTime);
+            DeleteFolderTree(base::WideToAnsi(trainer::g_tmpDir));
+            MakeFolder(base::WideToAnsi(trainer::g_tmpDir));
+        }
     }
-    std::this_thread::sleep_for(kSettleTime);
-    DeleteFolderTree(base::WideToAnsi(trainer::g_tmpDir));
-    MakeFolder(base::WideToAnsi(trainer::g_tmpDir));
     PostProgress(*job, 100);
     std::this_thread::sleep_for(kSettleTime);
     if (job->receiver) job->receiver->PostTrainDone(result, output);

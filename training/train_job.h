@@ -27,6 +27,8 @@ constexpr TrainResult kTrainNoNetwork = 11;      // no tmp.lstm from the base mo
 constexpr TrainResult kTrainNoCheckpoint = -1;   // lstmtraining left no checkpoint
 // The line training fell apart at every learning rate tried: nothing written.
 constexpr TrainResult kTrainFellApart = 12;
+// Another job of this program folder holds the workspace: this one did nothing.
+constexpr TrainResult kTrainWorkspaceBusy = 13;
 // The trained file was copied to dictPath, but not every sample was learnt;
 // the output names each lost one.
 constexpr TrainResult kTrainSamplesLost = 20;

@@ -17,6 +17,7 @@
 #include "trainer/kept_rows.h"
 #include "training/library_whitelist.h"
 #include "training/tool_runner.h"
+#include "training/workspace_lock.h"
 
 using namespace qm::training;
 
@@ -148,6 +149,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 kTrainNoCheckpoint, kAllProgress, "label characters: 字"}),
     [](const testing::TestParamInfo<FailureCase> &param) { return std::string(param.param.name); });
+
+// A second job while one holds the program folder's workspace (another window,
+// or quillmark-cli beside the window) neither trains nor empties it.
+TEST(WorkspaceLock, ASecondJobLeavesTheFirstOnesWorkspaceAlone) {
+    SetToolTrace(false);
+    ProgramFolder folder(AllTrainingTools());
+    const std::string firstJobsFile = folder.Tmp() + "/tmp.lstmf";
+    std::ofstream(firstJobsFile) << "the first job's";
+    {
+        const WorkspaceLock first;
+        ASSERT_EQ(first.state(), WorkspaceLock::State::kHeld);
+        const std::shared_ptr<RecordingSink> sink = RunJob(folder, 0);
+        EXPECT_EQ(sink->Result(), kTrainWorkspaceBusy);
+        EXPECT_EQ(sink->DoneCount(), 1);
+        EXPECT_EQ(sink->Progress(), (std::vector<int>{10, 100}));
+        EXPECT_NE(sink->Output().find("Another training is using the workspace"), std::string::npos)
+            << sink->Output();
+        EXPECT_TRUE(fs::exists(firstJobsFile));
+        EXPECT_FALSE(fs::exists(folder.Path() + "trained.traineddata"));
+    }
+    // Released: the next job trains.
+    const std::shared_ptr<RecordingSink> sink = RunJob(folder, 0);
+    EXPECT_EQ(sink->Result(), kTrainDone) << sink->Output();
+    EXPECT_TRUE(folder.TmpEntries().empty());
+}
 
 // The start of a stand-in lstmtraining: reads the arguments the chain gives
 // and, for --stop_training, makes the trained file a copy of the checkpoint.

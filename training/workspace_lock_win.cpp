@@ -1,0 +1,20 @@
+#include <windows.h>
+
+#include "training/workspace_lock.h"
+
+namespace qm::training::platform {
+
+intptr_t TakeFileLock(const std::string &path) {
+    // Shared with nobody: a second open fails until this handle is closed,
+    // which the system does when the process ends. Not inherited by tools.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<intptr_t>(file);
+    return GetLastError() == ERROR_SHARING_VIOLATION ? -1 : -2;
+}
+
+void ReleaseFileLock(intptr_t lock) {
+    CloseHandle(reinterpret_cast<HANDLE>(lock));
+}
+
+}  // namespace qm::training::platform
