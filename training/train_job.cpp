@@ -107,6 +107,10 @@ int RunTrainJob(TrainJob *record) {
                      base::WideToAnsi(trainer::g_tmpDir) +
                      "; this one did not start. Start it again when that one has finished.\n";
         } else {
+            if (lock.ClaimWorkspace())
+                output +=
+                    "The workspace still held the files of a training that did not finish; "
+                    "they were removed.\n";
             try {
                 result = BuildAndTrain(*job, output);
             } catch (const std::exception &error) {

@@ -19,7 +19,8 @@ void ReleaseFileLock(intptr_t lock);
 
 }  // namespace platform
 
-// The program folder's "tmp.lock", held for the life of the object.
+// The program folder's "tmp.lock", held for the life of the object and of
+// the tools started meanwhile.
 class WorkspaceLock {
 public:
     enum class State { kHeld, kBusy, kNoLockFile };
@@ -30,6 +31,12 @@ public:
     WorkspaceLock &operator=(const WorkspaceLock &) = delete;
 
     State state() const { return m_state; }
+
+    // With the lock held: empties the workspace when the job before left it
+    // without finishing (its process ended first: the window was closed, or
+    // the program killed), whose files would pass for this job's, and marks it
+    // as in use until the job empties it. True when leftovers were removed.
+    bool ClaimWorkspace() const;
 
 private:
     intptr_t m_lock = -2;

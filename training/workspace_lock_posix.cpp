@@ -8,8 +8,9 @@
 namespace qm::training::platform {
 
 intptr_t TakeFileLock(const std::string &path) {
-    // Close-on-exec: a tool started by the job must not keep the lock after it.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Inherited by the job's tools: one that outlives its job (the window was
+    // closed while it ran) still writes into the workspace, and keeps it held.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
     if (fd < 0) return -2;
     int taken;
     do {

@@ -5,10 +5,12 @@
 namespace qm::training::platform {
 
 intptr_t TakeFileLock(const std::string &path) {
-    // Shared with nobody: a second open fails until this handle is closed,
-    // which the system does when the process ends. Not inherited by tools.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    // Shared with nobody: a second open fails until every handle is closed,
+    // which the system does when a process ends. Inherited by the job's tools:
+    // one that outlives its job still writes into the workspace, and keeps it held.
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherited,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<intptr_t>(file);
     return GetLastError() == ERROR_SHARING_VIOLATION ? -1 : -2;
 }

@@ -17,6 +17,7 @@
 #include "trainer/kept_rows.h"
 #include "training/library_whitelist.h"
 #include "training/tool_runner.h"
+#include "training/traineddata_file.h"
 #include "training/workspace_lock.h"
 
 using namespace qm::training;
@@ -172,6 +173,27 @@ TEST(WorkspaceLock, ASecondJobLeavesTheFirstOnesWorkspaceAlone) {
     // Released: the next job trains.
     const std::shared_ptr<RecordingSink> sink = RunJob(folder, 0);
     EXPECT_EQ(sink->Result(), kTrainDone) << sink->Output();
+    EXPECT_TRUE(folder.TmpEntries().empty());
+}
+
+// A job whose process ended before the job did (the window closed during a
+// training) leaves its files; the legacy chain's moves would keep its stale
+// tables and write a broken file as a finished one.
+TEST(WorkspaceLock, LeftoversOfATrainingThatDidNotFinishAreRemovedFirst) {
+    SetToolTrace(false);
+    ProgramFolder folder(AllTrainingTools());
+    for (const char *name : {"job.running", "tmp.inttemp", "tmp.shapetable"})
+        std::ofstream(folder.Tmp() + "/" + name) << "x";
+    const std::shared_ptr<RecordingSink> sink = RunJob(folder, 0);
+    EXPECT_EQ(sink->Result(), kTrainDone) << sink->Output();
+    EXPECT_NE(sink->Output().find("a training that did not finish"), std::string::npos);
+    std::vector<uint8_t> bytes;
+    TraineddataFile trained;
+    ASSERT_TRUE(ReadBinaryFile(folder.Path() + "trained.traineddata", bytes));
+    ASSERT_TRUE(ParseTraineddata(bytes, trained));
+    const int kInttemp = 3, kShapetable = 13;
+    EXPECT_GT(trained.components[kInttemp].size(), 1000u);
+    EXPECT_GT(trained.components[kShapetable].size(), 10u);
     EXPECT_TRUE(folder.TmpEntries().empty());
 }
 
