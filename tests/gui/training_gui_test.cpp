@@ -19,6 +19,7 @@
 #include "tests/support/temp_folder.h"
 #include "trainer/sample_library.h"
 #include "training/tool_runner.h"
+#include "training/workspace_lock.h"
 
 using namespace qm::trainer;
 using namespace qm::training;
@@ -191,6 +192,30 @@ TEST_F(FailingToolFromTheDialog, GivesTheButtonBack) {
         EXPECT_TRUE(folder.TmpEntries().empty());
         EXPECT_EQ(Contents(dict + ".traineddata"), "earlier training");
     }
+}
+
+// A training started while another job of the program folder (another
+// window, quillmark-cli) holds the workspace says so, gives the button back
+// and leaves that job's files and the earlier trained file alone.
+TEST(TrainingFromTheDialog, SaysSoWhileAnotherTrainingHoldsTheWorkspace) {
+    SetToolTrace(false);
+    ProgramFolder folder;
+    const std::string samples = folder.Path() + "samples.txt";
+    ASSERT_TRUE(WriteSampleFile(samples, RenderSamples("AB", TwoFonts())));
+    const std::string dict = folder.Path() + "earlier";
+    std::ofstream(dict + ".traineddata") << "earlier training";
+    std::ofstream(folder.Tmp() + "/tmp.lstmf") << "the other job's";
+    const WorkspaceLock other;
+    ASSERT_EQ(other.state(), WorkspaceLock::State::kHeld);
+
+    const Seen seen = TrainFromTheDialog(samples, dict);
+
+    EXPECT_TRUE(seen.enabledAfter);
+    ASSERT_EQ(seen.messages.size(), 1u);
+    EXPECT_TRUE(seen.messages[0].Contains("Another training is using the workspace"))
+        << seen.messages[0];
+    EXPECT_TRUE(fs::exists(folder.Tmp() + "/tmp.lstmf"));
+    EXPECT_EQ(Contents(dict + ".traineddata"), "earlier training");
 }
 
 // Four faces labelled into one library make a page of two rows, which page
