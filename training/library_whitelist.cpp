@@ -29,19 +29,11 @@ std::string LibraryCharacters(const trainer::SampleTable &samples,
 
 bool AddCharacterWhitelist(TraineddataFile &file, const std::string &characters) {
     if (characters.empty()) return false;
-    if (file.present.size() <= kTessdataLangConfig) {
-        file.present.resize(kTessdataLangConfig + 1, false);
-        file.components.resize(kTessdataLangConfig + 1);
-    }
-    std::vector<uint8_t> &config = file.components[kTessdataLangConfig];
-    if (!config.empty() && config.back() != '\n') config.push_back('\n');
     // The LSTM reader writes a word space only when the space is allowed too;
     // a value's leading blanks are dropped, so it goes after the first character.
     const size_t first = base::Utf8Characters(characters).front().size();
-    const std::string line = "tessedit_char_whitelist " + characters.substr(0, first) + " " +
-                             characters.substr(first) + "\n";
-    config.insert(config.end(), line.begin(), line.end());
-    file.present[kTessdataLangConfig] = true;
+    AppendToConfig(file, "tessedit_char_whitelist " + characters.substr(0, first) + " " +
+                             characters.substr(first) + "\n");
     return true;
 }
 

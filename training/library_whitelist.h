@@ -10,8 +10,6 @@
 
 namespace qm::training {
 
-constexpr int kTessdataLangConfig = 0;
-
 // Every character of the labels (narrow ANSI) once, as UTF-8, in byte order;
 // blanks left out.
 std::string LibraryCharacters(const trainer::SampleTable &samples);

@@ -151,37 +151,54 @@ bool LearnsFromKeptRows(const TrainJob &job) {
     return (job.lines.keptRows || job.lines.splicedLines) && !job.rowsFolder.empty();
 }
 
-// The file written by the final run, rewritten beside itself and moved over it
-// so that a failed write leaves the unlimited file.
-void LimitToLibraryCharacters(const TrainJob &job, std::string &output) {
-    std::vector<std::string> rowTexts;
-    if (LearnsFromKeptRows(job))
-        for (const trainer::KeptRow &row : trainer::LoadKeptRows(job.rowsFolder))
-            rowTexts.push_back(row.text);
-    const std::string characters = LibraryCharacters(job.samples, rowTexts);
+// Tesseract takes the rows of a monospace face for fixed pitch, and its
+// fixed-pitch word maker now and then leaves a row's last glyph out of the
+// row's last word, so the network never sees it (IBM 3270 Condensed: one row
+// in three). Its own Chinese configuration asks for these words too.
+const char *const kReadingSettings = "textord_force_make_prop_words 1\n";
+
+// The file written by the final run gets its reading settings (with library
+// characters, the whitelist too, without the base model's word lists); it is
+// rewritten beside itself and moved over it, so a failed write leaves it as
+// the run wrote it.
+void SetUpReading(const TrainJob &job, std::string &output) {
+    std::string characters;
+    if (job.libraryCharactersOnly) {
+        std::vector<std::string> rowTexts;
+        if (LearnsFromKeptRows(job))
+            for (const trainer::KeptRow &row : trainer::LoadKeptRows(job.rowsFolder))
+                rowTexts.push_back(row.text);
+        characters = LibraryCharacters(job.samples, rowTexts);
+    }
     const std::string path = TmpPath("tmp.traineddata");
-    const std::string limitedPath = path + ".limited";
+    const std::string rewrittenPath = path + ".limited";
     std::vector<uint8_t> bytes;
     TraineddataFile file;
-    std::string note;
-    bool limited = ReadBinaryFile(path, bytes) && ParseTraineddata(bytes, file) &&
-                   AddCharacterWhitelist(file, characters);
-    if (limited) {
-        DropBaseWordLists(file);
-        limited = WriteBinaryFile(limitedPath, SerializeTraineddata(file)) &&
-                  std::rename(limitedPath.c_str(), path.c_str()) == 0;
+    bool limited = false, written = ReadBinaryFile(path, bytes) && ParseTraineddata(bytes, file);
+    if (written) {
+        AppendToConfig(file, kReadingSettings);
+        limited = job.libraryCharactersOnly && AddCharacterWhitelist(file, characters);
+        if (limited) DropBaseWordLists(file);
+        written = WriteBinaryFile(rewrittenPath, SerializeTraineddata(file)) &&
+                  std::rename(rewrittenPath.c_str(), path.c_str()) == 0;
+        if (!written) std::remove(rewrittenPath.c_str());
     }
-    if (limited) {
+    std::string note;
+    if (job.libraryCharactersOnly && limited && written) {
         size_t count = 0;
         for (const char c : characters) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
         note = "The trained file reads only the " + std::to_string(count) +
                " characters of the sample library, without the base model's word lists.\n";
-    } else {
-        std::remove(limitedPath.c_str());
+    } else if (job.libraryCharactersOnly) {
         note =
             "The trained file could not be limited to the characters of the sample library; "
             "it reads every character of the base model.\n";
     }
+    if (!written)
+        note +=
+            "The trained file's reading settings could not be written; Tesseract may "
+            "leave the last glyph of a monospace row unread.\n";
+    if (note.empty()) return;
     output += note;
     if (auto window = MainWindowSink()) window->PostToolLine(note);
 }
@@ -698,7 +715,7 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
             stopped.push_back(index);
     if (stopped.empty()) return kTrainNoTraineddata;
     if (stopped.size() > 1 || stopped[0] != 0) AverageRuns(stopped, output);
-    if (job.libraryCharactersOnly) LimitToLibraryCharacters(job, output);
+    SetUpReading(job, output);
     return ExportTrainedFile(job);
 }
 

@@ -58,6 +58,17 @@ std::vector<uint8_t> SerializeTraineddata(const TraineddataFile &file) {
     return std::move(writer.bytes());
 }
 
+void AppendToConfig(TraineddataFile &file, const std::string &lines) {
+    if (file.present.size() <= kTessdataLangConfig) {
+        file.present.resize(kTessdataLangConfig + 1, false);
+        file.components.resize(kTessdataLangConfig + 1);
+    }
+    std::vector<uint8_t> &config = file.components[kTessdataLangConfig];
+    if (!config.empty() && config.back() != '\n') config.push_back('\n');
+    config.insert(config.end(), lines.begin(), lines.end());
+    file.present[kTessdataLangConfig] = true;
+}
+
 bool ReadBinaryFile(const std::string &path, std::vector<uint8_t> &bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;

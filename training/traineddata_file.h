@@ -9,6 +9,7 @@
 namespace qm::training {
 
 // Component indices used here (Tesseract's numbering).
+constexpr int kTessdataLangConfig = 0;
 constexpr int kTessdataLstm = 17;
 constexpr int kTessdataLstmPuncDawg = 18;
 constexpr int kTessdataLstmSystemDawg = 19;
@@ -25,6 +26,10 @@ struct TraineddataFile {
 bool ParseTraineddata(const std::vector<uint8_t> &bytes, TraineddataFile &file);
 // Builds the file again, components in index order.
 std::vector<uint8_t> SerializeTraineddata(const TraineddataFile &file);
+
+// Adds lines (each ending in a line feed) to the file's own configuration,
+// after what is there; Tesseract applies them to whoever loads the file.
+void AppendToConfig(TraineddataFile &file, const std::string &lines);
 
 bool ReadBinaryFile(const std::string &path, std::vector<uint8_t> &bytes);
 bool WriteBinaryFile(const std::string &path, const std::vector<uint8_t> &bytes);

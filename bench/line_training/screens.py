@@ -19,7 +19,7 @@ RENDER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 # Marks a face draws without an advance of their own: one after another they
 # land on the same spot, and the screen would hold characters nobody can see.
-STACKING_MARKS = {'seg': '.:', 'seg7': '.:', 'seg14m': '.:', 'seg7m': '.:'}
+STACKING_MARKS = {'seg': '.:', 'seg7': '.:', 'seg14m': '.:', 'seg7m': '.:', 'seg14mm': '.:'}
 
 # name, font, size px, line height, characters, rows, glyphs per row, width, height
 FACES = [
@@ -58,6 +58,14 @@ FACES += [
     ('term_lm', 'Liberation Mono', 13, 1.3, TERM, 10, 30),
     ('zh_sharp', 'WenQuanYi Zen Hei Sharp', 12, 1.3, ZH, 10, 14),
     ('ui_ls', 'Liberation Sans', 13, 1.3, TERM, 10, 30),
+]
+# Faces tried after the line training averaged its runs: a small segment face, a condensed
+# terminal face, a serif Chinese face and a sans face of application windows at 12 px.
+FACES += [
+    ('seg14mm', 'DSEG14 Modern Mini', 20, 1.35, 'ABCDEFGHJKLMNPRSTUWXYZ0123456789/.:%', 9, 12),
+    ('term_3c', 'IBM 3270 Condensed', 16, 1.25, TERM, 10, 30),
+    ('zh_serif', 'Noto Serif CJK SC', 14, 1.3, ZH, 10, 14),
+    ('ui_dj', 'DejaVu Sans', 12, 1.3, TERM, 10, 30),
 ]
 COLOURS = {'dark': ('#e8e8e0', '#1a1c20'), 'light': ('#202020', '#f4f4ee')}
 

@@ -15,6 +15,7 @@
 #endif
 
 #include "c_boundary.h"
+#include "file_settings.h"
 #include "json_string.h"
 #include "lexicore.h"
 #include "load_probe.h"
@@ -27,6 +28,8 @@ struct LcOcr {
     // Values of the variables set through setOcrVariable before the first
     // change, restored before the recogniser is kept for another caller.
     std::vector<std::pair<std::string, std::string>> changed;
+    // The process-wide settings as this recogniser's file (or its caller) asks.
+    std::vector<std::pair<std::string, std::string>> processWide;
 
     LcOcr(std::unique_ptr<tesseract::TessBaseAPI> a, lexicore::OcrKey k)
         : owned(std::move(a)), api(*owned), key(std::move(k)) {}
@@ -36,6 +39,24 @@ namespace {
 
 // Paper around the glyphs: Tesseract reads glyphs that touch the image edge poorly.
 constexpr int kMargin = 10;
+
+// Settings Tesseract keeps once for the whole process, not per recogniser,
+// that a trained file's configuration may set, with Tesseract's defaults.
+// Each recognition sets them as its own file asks: otherwise a file loaded
+// once changes how every later one reads. (Two recognitions at the same time
+// on files that differ here still share the one value.)
+const std::pair<const char *, const char *> kProcessWideSettings[] = {
+    {"textord_force_make_prop_words", "0"},
+};
+
+std::vector<std::pair<std::string, std::string>> ProcessWideSettings(const lexicore::OcrKey &key) {
+    std::vector<std::pair<std::string, std::string>> settings;
+    for (const auto &setting : kProcessWideSettings) {
+        std::string value = key.data ? lexicore::ConfiguredValue(*key.data, setting.first) : "";
+        settings.emplace_back(setting.first, value.empty() ? setting.second : value);
+    }
+    return settings;
+}
 
 bool IsFolder(const char *path) {
     struct stat info {};
@@ -66,6 +87,8 @@ bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height) {
     // makes one small recognition several times slower, never much faster.
     omp_set_max_active_levels(0);
 #endif
+    for (const auto &setting : ocr->processWide)
+        ocr->api.SetVariable(setting.first.c_str(), setting.second.c_str());
     ocr->api.SetImage(paper.data(), paperWidth, paperHeight, 1, paperWidth);
     const bool done = ocr->api.Recognize(nullptr) == 0;
     return done;
@@ -87,7 +110,9 @@ extern "C" LcOcr *createOcr(const char *dataFolder, const char *language, int ps
                 return nullptr;
         }
         api->SetPageSegMode(static_cast<tesseract::PageSegMode>(psm));
-        return new LcOcr(std::move(api), std::move(key));
+        auto ocr = std::make_unique<LcOcr>(std::move(api), std::move(key));
+        ocr->processWide = ProcessWideSettings(ocr->key);
+        return ocr.release();
     });
 }
 
@@ -101,6 +126,8 @@ extern "C" int setOcrVariable(LcOcr *ocr, const char *name, const char *value) {
             ocr->changed.begin(), ocr->changed.end(),
             [&](const std::pair<std::string, std::string> &c) { return c.first == name; });
         if (known && !recorded) ocr->changed.emplace_back(name, before);
+        for (auto &setting : ocr->processWide)
+            if (setting.first == name) setting.second = value;
         return LC_TRUE;
     });
 }

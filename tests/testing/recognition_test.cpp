@@ -2,10 +2,12 @@
 // the font library.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <opencv2/imgproc.hpp>
 #include <string>
 
+#include "testing/recognize_picture.h"
 #include "testing/test_run.h"
 #include "tests/testing/testing_support.h"
 #include "trainer/app_paths.h"
@@ -84,4 +86,32 @@ TEST_F(Recognition, DottedNameReadsAsItsWholeLanguage) {
     ASSERT_NE(sink->result, nullptr);
     EXPECT_NE(sink->result->find("OPEN"), std::string::npos) << *sink->result;
     EXPECT_TRUE(fs::is_empty(root / "tessdata"));
+}
+
+// Tesseract takes the rows of a condensed terminal face for fixed pitch, and
+// its fixed-pitch word maker leaves the second row's last glyph out of the
+// row's last word. A file whose configuration asks for proportional words
+// reads it. Tesseract keeps that setting for the whole process, yet a file
+// read afterwards without it reads exactly as it did before.
+TEST_F(Recognition, ProportionalWordsAreTheOwnSettingOfTheFileThatAsks) {
+    const fs::path proportional = root / "proportional.traineddata";
+    fs::copy_file(dict, proportional);
+    WriteFile(root / "proportional.config", "textord_force_make_prop_words 1\n");
+    ASSERT_EQ(std::system(("combine_tessdata -o " + proportional.string() + " " +
+                           (root / "proportional.config").string() + " > /dev/null 2>&1")
+                              .c_str()),
+              0);
+    const auto read = [&](const fs::path &file) {
+        RecognizeRequest request;
+        request.dictPath = file.string();
+        request.imagePath = std::string(QM_GUIDED_FIXTURES) + "/ibm3270c_rows.png";
+        std::string text;
+        EXPECT_EQ(RecognizePicture(request, text), RecognizeStatus::Text);
+        return text;
+    };
+    const std::string before = read(dict);
+    EXPECT_EQ(before.find("a3VEas"), std::string::npos) << before;
+    const std::string asked = read(proportional);
+    EXPECT_NE(asked.find("a3VEas"), std::string::npos) << asked;
+    EXPECT_EQ(read(dict), before);
 }

@@ -572,8 +572,9 @@ TEST(LstmLines, ManyRowsStillMakeATrainingFile) {
 // "Only the library's characters" reaches the written file: its whitelist set
 // and the base's word lists gone; without it the file keeps both as they were.
 // A kept row's characters count too: a drawing typed as two look-alikes is no
-// sample, yet the lines teach both.
-TEST(LstmLibraryCharacters, ReachTheWrittenFile) {
+// sample, yet the lines teach both. Every LSTM file asks for proportional
+// words, so that Tesseract reads the last glyph of a monospace row.
+TEST(LstmReadingSettings, ReachTheWrittenFile) {
     SetToolTrace(false);
     const struct {
         bool only;
@@ -601,6 +602,7 @@ TEST(LstmLibraryCharacters, ReachTheWrittenFile) {
         ASSERT_TRUE(ParseTraineddata(bytes, file));
         const auto &config = file.components[kTessdataLangConfig];
         const std::string text(config.begin(), config.end());
+        EXPECT_NE(text.find("textord_force_make_prop_words 1\n"), std::string::npos) << text;
         if (c.whitelist)
             EXPECT_NE(text.find(c.whitelist), std::string::npos) << text;
         else
