@@ -4,6 +4,7 @@
 
 #include "training/han_settings.h"
 #include "training/library_whitelist.h"
+#include "training/reading_settings.h"
 #include "training/tool_runner.h"
 #include "training/workspace.h"
 
@@ -61,6 +62,9 @@ TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
     }
     RunTool(ToolPath("tesseract"), LegacyTesseractArguments(job.trainPsm, ownSettings), output,
             ToolTimeLimitMs());
+    // Boxes, not the page's layout, decide what box training learns: a library
+    // of other faces gets its one setting only for combining.
+    if (!ownSettings) WriteWholeFile(TmpPath("tmp.config"), kProportionalWords);
     const std::string trainingFile = TmpPath("tmp.font.exp0.tr");
     if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
     if (HoldsNoGlyph(trainingFile)) {

@@ -19,6 +19,7 @@
 #include "training/library_whitelist.h"
 #include "training/line_page.h"
 #include "training/lstm_weight_average.h"
+#include "training/reading_settings.h"
 #include "training/spliced_lines.h"
 #include "training/tool_runner.h"
 #include "training/traineddata_file.h"
@@ -151,12 +152,6 @@ bool LearnsFromKeptRows(const TrainJob &job) {
     return (job.lines.keptRows || job.lines.splicedLines) && !job.rowsFolder.empty();
 }
 
-// Tesseract takes the rows of a monospace face for fixed pitch, and its
-// fixed-pitch word maker now and then leaves a row's last glyph out of the
-// row's last word, so the network never sees it (IBM 3270 Condensed: one row
-// in three). Its own Chinese configuration asks for these words too.
-const char *const kReadingSettings = "textord_force_make_prop_words 1\n";
-
 // The file written by the final run gets its reading settings (with library
 // characters, the whitelist too, without the base model's word lists); it is
 // rewritten beside itself and moved over it, so a failed write leaves it as
@@ -176,7 +171,7 @@ void SetUpReading(const TrainJob &job, std::string &output) {
     TraineddataFile file;
     bool limited = false, written = ReadBinaryFile(path, bytes) && ParseTraineddata(bytes, file);
     if (written) {
-        AppendToConfig(file, kReadingSettings);
+        AppendToConfig(file, kProportionalWords);
         limited = job.libraryCharactersOnly && AddCharacterWhitelist(file, characters);
         if (limited) DropBaseWordLists(file);
         written = WriteBinaryFile(rewrittenPath, SerializeTraineddata(file)) &&

@@ -9,6 +9,7 @@
 #include "tests/support/glyph_render.h"
 #include "tests/support/program_folder.h"
 #include "training/train_job.h"
+#include "training/traineddata_file.h"
 
 using namespace qm::training;
 
@@ -52,6 +53,12 @@ TEST(LegacyTraining, TrainedFileReadsNewRenderingsOfTheTrainedGlyphs) {
     EXPECT_EQ(sink->DoneCount(), 1);
     EXPECT_EQ(sink->Progress(), (std::vector<int>{10, 20, 30, 60, 100}));
     EXPECT_TRUE(folder.TmpEntries().empty());
+    // Read with proportional words, as the LSTM files are.
+    std::vector<uint8_t> bytes;
+    TraineddataFile file;
+    ASSERT_TRUE(ReadBinaryFile(out, bytes) && ParseTraineddata(bytes, file));
+    const auto &config = file.components[kTessdataLangConfig];
+    EXPECT_EQ(std::string(config.begin(), config.end()), "textord_force_make_prop_words 1\n");
 
     std::unique_ptr<LcOcr, OcrDeleter> ocr(
         createOcr((folder.Path() + "out").c_str(), "glyphs", 7, 0));
