@@ -166,7 +166,7 @@ void SetUpReading(const TrainJob &job, std::string &output) {
         characters = LibraryCharacters(job.samples, rowTexts);
     }
     const std::string path = TmpPath("tmp.traineddata");
-    const std::string rewrittenPath = path + ".limited";
+    const std::string rewrittenPath = path + ".rewritten";
     std::vector<uint8_t> bytes;
     TraineddataFile file;
     bool limited = false, written = ReadBinaryFile(path, bytes) && ParseTraineddata(bytes, file);
