@@ -12,6 +12,8 @@ class EngineReadBack : public training::TrainedFileReader {
 public:
     std::string ReadBack(const std::string &dictPath, int oem, const std::string &dataFolder,
                          const training::ReadBackPage &page) override;
+    double Accuracy(const std::string &dictPath, int oem, const std::string &dataFolder,
+                    const training::ReadBackPage &page) override;
 };
 
 }  // namespace qm::quillmark

@@ -16,6 +16,7 @@
 #include "base/utf8_characters.h"
 #include "lexicore.h"
 #include "trainer/kept_rows.h"
+#include "training/job_outcome.h"
 #include "training/library_whitelist.h"
 #include "training/line_page.h"
 #include "training/lstm_weight_average.h"
@@ -607,6 +608,47 @@ void AverageRuns(const std::vector<int> &indices, std::string &output) {
 
 }  // namespace
 
+namespace {
+
+// Kept rows that read far below what the training promises point at the
+// page layout rather than the network: the file is read again with rows sized
+// for glyphs in halves, and keeps that setting when it reads them clearly better.
+void ChooseRowSize(const TrainJob &job, std::string &output) {
+    constexpr double kLayoutSuspect = 0.9;
+    constexpr double kClearlyBetter = 0.1;
+    if (!job.reader || !LearnsFromKeptRows(job)) return;
+    const ReadBackPage page = KeptRowsPage(trainer::LoadKeptRows(job.rowsFolder));
+    if (page.rows.empty()) return;
+    const std::string folder = TmpPath("readback");
+    MakeFolder(folder);
+    const std::string path = TmpPath("tmp.traineddata");
+    const double usual = job.reader->Accuracy(path, 1, folder, page);
+    if (usual < 0 || usual >= kLayoutSuspect) return;
+    const std::string candidate = TmpPath("tmp.rows.traineddata");
+    std::vector<uint8_t> bytes;
+    TraineddataFile file;
+    if (!ReadBinaryFile(path, bytes) || !ParseTraineddata(bytes, file)) return;
+    AppendToConfig(file, kRowsOfSplitGlyphs);
+    if (!WriteBinaryFile(candidate, SerializeTraineddata(file))) {
+        std::remove(candidate.c_str());
+        return;
+    }
+    const double larger = job.reader->Accuracy(candidate, 1, folder, page);
+    char note[300];
+    const bool better =
+        larger >= usual + kClearlyBetter && std::rename(candidate.c_str(), path.c_str()) == 0;
+    if (!better) std::remove(candidate.c_str());
+    std::snprintf(note, sizeof note,
+                  "The kept rows read back at %.4f with Tesseract's usual row size and at %.4f "
+                  "with rows twice that size (glyphs in an upper and a lower half): %s.\n",
+                  usual, larger < 0 ? 0.0 : larger,
+                  better ? "the trained file reads with the larger rows"
+                         : "the trained file keeps the usual size");
+    Note(output, note);
+}
+
+}  // namespace
+
 TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     if (!LabelsFitBase(job, output)) return kTrainNoCheckpoint;
 
@@ -711,6 +753,7 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     if (stopped.empty()) return kTrainNoTraineddata;
     if (stopped.size() > 1 || stopped[0] != 0) AverageRuns(stopped, output);
     SetUpReading(job, output);
+    ChooseRowSize(job, output);
     return ExportTrainedFile(job);
 }
 

@@ -27,6 +27,10 @@ public:
     // for the job's log (narrow ANSI), each ending with a line feed.
     virtual std::string ReadBack(const std::string &dictPath, int oem,
                                  const std::string &dataFolder, const ReadBackPage &page) = 0;
+    // The character accuracy of that reading (0 to 1); negative when the file
+    // does not load.
+    virtual double Accuracy(const std::string &dictPath, int oem, const std::string &dataFolder,
+                            const ReadBackPage &page) = 0;
 };
 
 }  // namespace qm::training

@@ -10,4 +10,11 @@ namespace qm::training {
 // Tesseract's own Chinese configuration asks for proportional words too.
 inline constexpr const char *kProportionalWords = "textord_force_make_prop_words 1\n";
 
+// Tesseract sizes a page's rows from its blobs' height: a face whose glyphs
+// fall apart into an upper and a lower half (a small seven-segment face, dark
+// on light) gets every half read as a row of its own. Twice the usual size
+// holds the halves together; only a library whose kept rows read far worse
+// than with it gets it, since it also takes small points for noise.
+inline constexpr const char *kRowsOfSplitGlyphs = "textord_min_linesize 2\n";
+
 }  // namespace qm::training

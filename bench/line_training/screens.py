@@ -19,7 +19,7 @@ RENDER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 # Marks a face draws without an advance of their own: one after another they
 # land on the same spot, and the screen would hold characters nobody can see.
-STACKING_MARKS = {'seg': '.:', 'seg7': '.:', 'seg14m': '.:', 'seg7m': '.:', 'seg14mm': '.:'}
+STACKING_MARKS = {'seg': '.:', 'seg7': '.:', 'seg14m': '.:', 'seg7m': '.:', 'seg14mm': '.:', 'seg7mini': '.:'}
 
 # name, font, size px, line height, characters, rows, glyphs per row, width, height
 FACES = [
@@ -66,6 +66,13 @@ FACES += [
     ('term_3c', 'IBM 3270 Condensed', 16, 1.25, TERM, 10, 30),
     ('zh_serif', 'Noto Serif CJK SC', 14, 1.3, ZH, 10, 14),
     ('ui_dj', 'DejaVu Sans', 12, 1.3, TERM, 10, 30),
+]
+# Faces tried after proportional words: a small seven-segment face, a semi-condensed terminal
+# face and a monospaced Chinese face at 12 px.
+FACES += [
+    ('seg7mini', 'DSEG7 Classic Mini', 22, 1.35, '0123456789ABCDEF-.:', 8, 10),
+    ('term_3s', 'IBM 3270 Semi-Condensed', 16, 1.25, TERM, 10, 30),
+    ('zh_mhm', 'WenQuanYi Micro Hei Mono', 12, 1.3, ZH, 10, 14),
 ]
 COLOURS = {'dark': ('#e8e8e0', '#1a1c20'), 'light': ('#202020', '#f4f4ee')}
 

@@ -47,6 +47,7 @@ constexpr int kMargin = 10;
 // on files that differ here still share the one value.)
 const std::pair<const char *, const char *> kProcessWideSettings[] = {
     {"textord_force_make_prop_words", "0"},
+    {"textord_min_linesize", "1.25"},
 };
 
 std::vector<std::pair<std::string, std::string>> ProcessWideSettings(const lexicore::OcrKey &key) {

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <opencv2/imgproc.hpp>
+#include <sstream>
 #include <string>
 
 #include "testing/recognize_picture.h"
@@ -88,30 +90,58 @@ TEST_F(Recognition, DottedNameReadsAsItsWholeLanguage) {
     EXPECT_TRUE(fs::is_empty(root / "tessdata"));
 }
 
-// Tesseract takes the rows of a condensed terminal face for fixed pitch, and
-// its fixed-pitch word maker leaves the second row's last glyph out of the
-// row's last word. A file whose configuration asks for proportional words
-// reads it. Tesseract keeps that setting for the whole process, yet a file
-// read afterwards without it reads exactly as it did before.
-TEST_F(Recognition, ProportionalWordsAreTheOwnSettingOfTheFileThatAsks) {
-    const fs::path proportional = root / "proportional.traineddata";
-    fs::copy_file(dict, proportional);
-    WriteFile(root / "proportional.config", "textord_force_make_prop_words 1\n");
-    ASSERT_EQ(std::system(("combine_tessdata -o " + proportional.string() + " " +
-                           (root / "proportional.config").string() + " > /dev/null 2>&1")
-                              .c_str()),
-              0);
-    const auto read = [&](const fs::path &file) {
-        RecognizeRequest request;
-        request.dictPath = file.string();
-        request.imagePath = std::string(QM_GUIDED_FIXTURES) + "/ibm3270c_rows.png";
-        std::string text;
-        EXPECT_EQ(RecognizePicture(request, text), RecognizeStatus::Text);
-        return text;
+// Settings Tesseract keeps for the whole process that a trained file's own
+// configuration asks for: the file that asks reads with them, and a file read
+// afterwards without them reads exactly as it did before.
+//  - Tesseract takes the rows of a condensed terminal face for fixed pitch, and
+//    its fixed-pitch word maker leaves the second row's last glyph ("a3VEas")
+//    out of the row's last word; proportional words read it.
+//  - A small seven-segment face, dark on light, falls apart into upper and
+//    lower halves that Tesseract reads as six rows; rows twice the usual size
+//    hold the page's three.
+TEST_F(Recognition, ProcessWideSettingsAreTheOwnOfTheFileThatAsks) {
+    const auto rows = [](const std::string &text) {
+        int count = 0;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) count += !line.empty();
+        return std::to_string(count) + " rows";
     };
-    const std::string before = read(dict);
-    EXPECT_EQ(before.find("a3VEas"), std::string::npos) << before;
-    const std::string asked = read(proportional);
-    EXPECT_NE(asked.find("a3VEas"), std::string::npos) << asked;
-    EXPECT_EQ(read(dict), before);
+    const auto holds = [](const std::string &piece) {
+        return [piece](const std::string &text) {
+            return text.find(piece) != std::string::npos ? piece : "no " + piece;
+        };
+    };
+    const struct {
+        const char *setting;
+        const char *picture;
+        std::function<std::string(const std::string &)> shows;
+        const char *without, *with;
+    } cases[] = {
+        {"textord_force_make_prop_words 1", "ibm3270c_rows.png", holds("a3VEas"), "no a3VEas",
+         "a3VEas"},
+        {"textord_min_linesize 2", "dseg7mini_rows.png", rows, "6 rows", "3 rows"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        const fs::path asking = root / "asking.traineddata";
+        fs::copy_file(dict, asking, fs::copy_options::overwrite_existing);
+        WriteFile(root / "asking.config", std::string(c.setting) + "\n");
+        ASSERT_EQ(std::system(("combine_tessdata -o " + asking.string() + " " +
+                               (root / "asking.config").string() + " > /dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        const auto read = [&](const fs::path &file) {
+            RecognizeRequest request;
+            request.dictPath = file.string();
+            request.imagePath = std::string(QM_GUIDED_FIXTURES) + "/" + c.picture;
+            std::string text;
+            EXPECT_EQ(RecognizePicture(request, text), RecognizeStatus::Text);
+            return text;
+        };
+        const std::string before = read(dict);
+        EXPECT_EQ(c.shows(before), c.without) << before;
+        const std::string asked = read(asking);
+        EXPECT_EQ(c.shows(asked), c.with) << asked;
+        EXPECT_EQ(read(dict), before);
+    }
 }

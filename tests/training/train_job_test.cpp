@@ -613,3 +613,71 @@ TEST(LstmReadingSettings, ReachTheWrittenFile) {
         EXPECT_TRUE(file.present[kTessdataLstm]) << only;
     }
 }
+
+// A reader that scores a page by whether the file asks for rows twice the
+// usual size, and counts how often it was asked.
+class RowSizeReader : public TrainedFileReader {
+public:
+    RowSizeReader(double usual, double larger) : m_usual(usual), m_larger(larger) {}
+    std::string ReadBack(const std::string &, int, const std::string &,
+                         const ReadBackPage &) override {
+        return "";
+    }
+    double Accuracy(const std::string &dictPath, int, const std::string &,
+                    const ReadBackPage &page) override {
+        ++calls;
+        EXPECT_EQ(page.what, "Kept rows");
+        std::vector<uint8_t> bytes;
+        TraineddataFile file;
+        if (!ReadBinaryFile(dictPath, bytes) || !ParseTraineddata(bytes, file)) return -1;
+        const auto &config = file.components[kTessdataLangConfig];
+        const std::string text(config.begin(), config.end());
+        return text.find("textord_min_linesize 2\n") != std::string::npos ? m_larger : m_usual;
+    }
+    int calls = 0;
+
+private:
+    double m_usual, m_larger;
+};
+
+// Kept rows that read far worse than training promises point at the page
+// layout (a face whose glyphs fall apart in halves): the file is tried with
+// larger rows and keeps them only when they read the rows clearly better.
+TEST(LstmRowSize, LargerOnlyWhenTheKeptRowsReadClearlyBetterWithThem) {
+    SetToolTrace(false);
+    const struct {
+        double usual, larger;
+        int reads;
+        bool larger_kept;
+    } cases[] = {
+        {0.20, 0.90, 2, true},   // rows in halves
+        {0.20, 0.25, 2, false},  // not the layout
+        {0.95, 1.00, 1, false},  // reads well as it is
+        {-1, 0.90, 1, false},    // the reader cannot load it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.usual);
+        ProgramFolder folder;
+        const auto reader = std::make_shared<RowSizeReader>(c.usual, c.larger);
+        const auto choose = [&](const ProgramFolder &f, TrainJob &job) {
+            job.iterations = 1;
+            job.reader = reader;
+            qm::trainer::KeptRow row = KeptRowOf("ABC", TwoFonts()[0]);
+            row.binarised = row.picture;  // what the read-back page is made of
+            for (unsigned char &b : row.binarised.bytes) b = b < 200 ? 0 : 255;
+            job.rowsFolder = f.Path() + "library.rows";
+            ASSERT_TRUE(qm::trainer::KeepRows(job.rowsFolder, {row}));
+        };
+        const std::string output = RunJob(folder, 1, choose)->Output();
+        EXPECT_EQ(reader->calls, c.reads) << output;
+        EXPECT_EQ(output.find("rows twice that size") != std::string::npos, c.reads == 2) << output;
+        std::vector<uint8_t> bytes;
+        TraineddataFile file;
+        ASSERT_TRUE(ReadBinaryFile(folder.Path() + "trained.traineddata", bytes)) << output;
+        ASSERT_TRUE(ParseTraineddata(bytes, file));
+        const auto &config = file.components[kTessdataLangConfig];
+        const std::string text(config.begin(), config.end());
+        EXPECT_EQ(text.find("textord_min_linesize 2") != std::string::npos, c.larger_kept) << text;
+        EXPECT_TRUE(folder.TmpEntries().empty());
+    }
+}
