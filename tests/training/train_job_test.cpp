@@ -388,6 +388,15 @@ echo "checkpoint $rate to $max" > "${out}_checkpoint"
     EXPECT_EQ(from, "checkpoint 0.0005 to 800") << output;
 }
 
+// The configuration of a trained file, or "(unreadable)".
+std::string ConfigOf(const std::string &path) {
+    std::vector<uint8_t> bytes;
+    TraineddataFile file;
+    if (!ReadBinaryFile(path, bytes) || !ParseTraineddata(bytes, file)) return "(unreadable)";
+    const auto &config = file.components[kTessdataLangConfig];
+    return std::string(config.begin(), config.end());
+}
+
 // A kept row: the line drawn dark on light.
 qm::trainer::KeptRow KeptRowOf(const std::string &text, const RenderFont &font) {
     const cv::Mat mask = RenderLine(text, font);
@@ -600,8 +609,7 @@ TEST(LstmReadingSettings, ReachTheWrittenFile) {
         TraineddataFile file;
         ASSERT_TRUE(ReadBinaryFile(folder.Path() + "trained.traineddata", bytes)) << output;
         ASSERT_TRUE(ParseTraineddata(bytes, file));
-        const auto &config = file.components[kTessdataLangConfig];
-        const std::string text(config.begin(), config.end());
+        const std::string text = ConfigOf(folder.Path() + "trained.traineddata");
         EXPECT_NE(text.find("textord_force_make_prop_words 1\n"), std::string::npos) << text;
         if (c.whitelist)
             EXPECT_NE(text.find(c.whitelist), std::string::npos) << text;
@@ -627,12 +635,8 @@ public:
                     const ReadBackPage &page) override {
         ++calls;
         EXPECT_EQ(page.what, "Kept rows");
-        std::vector<uint8_t> bytes;
-        TraineddataFile file;
-        if (!ReadBinaryFile(dictPath, bytes) || !ParseTraineddata(bytes, file)) return -1;
-        const auto &config = file.components[kTessdataLangConfig];
-        const std::string text(config.begin(), config.end());
-        return text.find("textord_min_linesize 2\n") != std::string::npos ? m_larger : m_usual;
+        return ConfigOf(dictPath).find("textord_min_linesize 2\n") != std::string::npos ? m_larger
+                                                                                        : m_usual;
     }
     int calls = 0;
 
@@ -671,12 +675,8 @@ TEST(LstmRowSize, LargerOnlyWhenTheKeptRowsReadClearlyBetterWithThem) {
         const std::string output = RunJob(folder, 1, choose)->Output();
         EXPECT_EQ(reader->calls, c.reads) << output;
         EXPECT_EQ(output.find("rows twice that size") != std::string::npos, c.reads == 2) << output;
-        std::vector<uint8_t> bytes;
-        TraineddataFile file;
-        ASSERT_TRUE(ReadBinaryFile(folder.Path() + "trained.traineddata", bytes)) << output;
-        ASSERT_TRUE(ParseTraineddata(bytes, file));
-        const auto &config = file.components[kTessdataLangConfig];
-        const std::string text(config.begin(), config.end());
+        const std::string text = ConfigOf(folder.Path() + "trained.traineddata");
+        EXPECT_NE(text, "(unreadable)") << output;
         EXPECT_EQ(text.find("textord_min_linesize 2") != std::string::npos, c.larger_kept) << text;
         EXPECT_TRUE(folder.TmpEntries().empty());
     }
