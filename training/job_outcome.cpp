@@ -20,10 +20,8 @@ std::string ReadFileBytes(const std::string &path) {
 
 // Hands a page to the job's reader with the file just written, its figures into the log.
 void ReadPage(const TrainJob &job, const ReadBackPage &page, std::string &output) {
-    const std::string folder = TmpPath("readback");
-    MakeFolder(folder);
-    output +=
-        job.reader->ReadBack(base::WideToAnsi(job.dictPath), job.mode == 0 ? 0 : 1, folder, page);
+    output += job.reader->ReadBack(base::WideToAnsi(job.dictPath), job.mode == 0 ? 0 : 1,
+                                   ReadBackFolder(), page);
 }
 
 }  // namespace

@@ -619,8 +619,7 @@ void ChooseRowSize(const TrainJob &job, std::string &output) {
     if (!job.reader || !LearnsFromKeptRows(job)) return;
     const ReadBackPage page = KeptRowsPage(trainer::LoadKeptRows(job.rowsFolder));
     if (page.rows.empty()) return;
-    const std::string folder = TmpPath("readback");
-    MakeFolder(folder);
+    const std::string folder = ReadBackFolder();
     const std::string path = TmpPath("tmp.traineddata");
     const double usual = job.reader->Accuracy(path, 1, folder, page);
     if (usual < 0 || usual >= kLayoutSuspect) return;

@@ -118,8 +118,7 @@ int RunTrainJob(TrainJob *record) {
                 output += std::string("The training stopped: ") + error.what() + "\n";
             }
             std::this_thread::sleep_for(kSettleTime);
-            DeleteFolderTree(base::WideToAnsi(trainer::g_tmpDir));
-            MakeFolder(base::WideToAnsi(trainer::g_tmpDir));
+            EmptyWorkspace();
         }
     }
     PostProgress(*job, 100);

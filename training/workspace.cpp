@@ -72,6 +72,18 @@ void MakeFolder(const std::string &folder) {
     fs::create_directory(fs::path(folder), ec);
 }
 
+void EmptyWorkspace() {
+    const std::string workspace = base::WideToAnsi(trainer::g_tmpDir);
+    DeleteFolderTree(workspace);
+    MakeFolder(workspace);
+}
+
+std::string ReadBackFolder() {
+    const std::string folder = TmpPath("readback");
+    MakeFolder(folder);
+    return folder;
+}
+
 bool MoveFileNoReplace(const std::string &from, const std::string &to) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(fs::path(to), ec))) return false;

@@ -27,6 +27,10 @@ bool FileExists(const std::string &path);
 void DeleteFolderTree(const std::string &folder);
 // Makes the folder (its parents must exist); an existing one is fine.
 void MakeFolder(const std::string &folder);
+// Deletes the workspace folder g_tmpDir with everything in it and makes it again, empty.
+void EmptyWorkspace();
+// The workspace folder a read-back copies its trained file into, made when missing.
+std::string ReadBackFolder();
 // Renames a file; fails when the target exists.
 bool MoveFileNoReplace(const std::string &from, const std::string &to);
 // Deletes `to` (missing is fine), then copies `from` there.

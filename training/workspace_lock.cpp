@@ -1,7 +1,5 @@
 #include "training/workspace_lock.h"
 
-#include "base/text_convert.h"
-#include "trainer/app_paths.h"
 #include "training/workspace.h"
 
 namespace qm::training {
@@ -18,11 +16,7 @@ const char *const kInUse = "job.running";
 bool WorkspaceLock::ClaimWorkspace() const {
     if (m_state != State::kHeld) return false;
     const bool leftovers = FileExists(TmpPath(kInUse));
-    if (leftovers) {
-        const std::string workspace = base::WideToAnsi(trainer::g_tmpDir);
-        DeleteFolderTree(workspace);
-        MakeFolder(workspace);
-    }
+    if (leftovers) EmptyWorkspace();
     WriteWholeFile(TmpPath(kInUse), "");
     return leftovers;
 }
