@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/whole_file.h"
+#include "training/glyph_ranges.h"
 #include "training/han_settings.h"
 #include "training/library_whitelist.h"
 #include "training/reading_settings.h"
@@ -46,6 +48,25 @@ bool HoldsNoGlyph(const std::string &path) {
     return first == EOF;
 }
 
+// mftraining writes a character set that says nothing of where characters
+// stand; the samples' places in their rows say it.
+void SetGlyphRanges(const TrainJob &job, std::string &output) {
+    const std::string path = TmpPath("tmp.unicharset");
+    const std::string before = base::ReadWholeFile(path);
+    if (before.empty()) return;
+    const std::optional<double> xHeight = XHeightOfPlaces(job.samples, job.places);
+    if (!xHeight) return;
+    const std::string after = WithGlyphRanges(before, job.samples, job.places);
+    if (after == before || !WriteWholeFile(path, after)) return;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "Where each character stands in its row (x-height %.0f px) went into the "
+                  "file's character set: reading tells letters of one shape apart by their "
+                  "size.\n",
+                  *xHeight);
+    output += line;
+}
+
 }  // namespace
 
 TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
@@ -87,6 +108,8 @@ TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
         if (FileExists(AppPath(name)))
             MoveFileNoReplace(AppPath(name), TmpPath(std::string("tmp.") + name));
     }
+
+    SetGlyphRanges(job, output);
 
     RunTool(ToolPath("cntraining"), LegacyCntrainingArguments(), output, ToolTimeLimitMs());
     if (FileExists(AppPath("normproto"))) {

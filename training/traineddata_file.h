@@ -10,6 +10,7 @@ namespace qm::training {
 
 // Component indices used here (Tesseract's numbering).
 constexpr int kTessdataLangConfig = 0;
+constexpr int kTessdataUnicharset = 1;
 constexpr int kTessdataLstm = 17;
 constexpr int kTessdataLstmPuncDawg = 18;
 constexpr int kTessdataLstmSystemDawg = 19;

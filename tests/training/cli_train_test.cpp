@@ -15,6 +15,7 @@
 #include "tests/support/glyph_render.h"
 #include "tests/support/temp_folder.h"
 #include "trainer/sample_library.h"
+#include "training/traineddata_file.h"
 
 using namespace qm::trainer;
 
@@ -183,6 +184,34 @@ TEST(CliTrain, PunctuationAndDescendersLearntAtTheirPlaceReadBackInALine) {
                                 "accuracy, 43 characters"),
               std::string::npos)
         << train.output;
+    // The character set says where they stand: Tesseract checks a word's
+    // letters against one x-height with it.
+    EXPECT_NE(train.output.find("Where each character stands in its row (x-height 8 px)"),
+              std::string::npos)
+        << train.output;
+    std::vector<uint8_t> bytes;
+    qm::training::TraineddataFile file;
+    ASSERT_TRUE(qm::training::ReadBinaryFile("placed.traineddata", bytes) &&
+                qm::training::ParseTraineddata(bytes, file));
+    const auto &set = file.components[qm::training::kTessdataUnicharset];
+    const std::string unicharset(set.begin(), set.end());
+    const auto ranges = [&](const std::string &character) {
+        const size_t line = unicharset.find("\n" + character + " ");
+        if (line == std::string::npos) return std::vector<int>{};
+        std::vector<int> values(4);
+        const size_t metrics = unicharset.find(' ', unicharset.find(' ', line + 1) + 1) + 1;
+        std::sscanf(unicharset.c_str() + metrics, "%d,%d,%d,%d", &values[0], &values[1], &values[2],
+                    &values[3]);
+        return values;
+    };
+    // Bottom range, then top range, baseline at 64 and x-height at 192.
+    EXPECT_EQ(ranges("a"), (std::vector<int>{64, 64, 192, 192}));
+    EXPECT_EQ(ranges(".")[0], 64);
+    EXPECT_LT(ranges(",")[0], 64);
+    EXPECT_LT(ranges(".")[2], 192);
+    EXPECT_LT(ranges("g")[0], 64);
+    EXPECT_GT(ranges("P")[2], 192);
+
     const CliRun read = RunCli(
         "--dict placed.traineddata --image '" + fixtures + "placed_line.png' --psm 7", "recognize");
     ASSERT_EQ(read.status, 0) << read.output;
