@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "base/text_convert.h"
+
 namespace qm::training {
 
 namespace {
@@ -20,7 +22,8 @@ std::map<std::string, std::vector<trainer::RowPlace>> PlacesByLabel(
     std::map<std::string, std::vector<trainer::RowPlace>> byLabel;
     for (const auto &[glyph, place] : places) {
         const auto sample = samples.find(glyph);
-        if (sample != samples.end()) byLabel[sample->second].push_back(place);
+        // Labels are narrow text; the character set is UTF-8.
+        if (sample != samples.end()) byLabel[base::AnsiToUtf8(sample->second)].push_back(place);
     }
     return byLabel;
 }
