@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "training/library_whitelist.h"
 #include "training/line_page.h"
 #include "training/lstm_weight_average.h"
+#include "training/new_lines_page.h"
 #include "training/reading_settings.h"
 #include "training/spliced_lines.h"
 #include "training/tool_runner.h"
@@ -610,19 +612,30 @@ void AverageRuns(const std::vector<int> &indices, std::string &output) {
 
 namespace {
 
-// Kept rows that read far below what the training promises point at the
-// page layout rather than the network: the file is read again with rows sized
-// for glyphs in halves, and keeps that setting when it reads them clearly better.
+// Some faces come apart in an upper and a lower half once binarised, and
+// Tesseract, which sizes a row from its blobs' height, then finds a row in
+// each half: kept rows or new lines of the face that read far below what the
+// training promises point at that. The file is then read with rows twice the
+// usual size too, and keeps them when they read one page clearly better and
+// the other no worse.
 void ChooseRowSize(const TrainJob &job, std::string &output) {
     constexpr double kLayoutSuspect = 0.9;
     constexpr double kClearlyBetter = 0.1;
+    constexpr double kNoWorse = 0.01;
     if (!job.reader || !LearnsFromKeptRows(job)) return;
-    const ReadBackPage page = KeptRowsPage(trainer::LoadKeptRows(job.rowsFolder));
-    if (page.rows.empty()) return;
+    const std::vector<trainer::KeptRow> rows = trainer::LoadKeptRows(job.rowsFolder);
+    const ReadBackPage pages[] = {KeptRowsPage(rows), NewLinesPage(rows)};
     const std::string folder = ReadBackFolder();
     const std::string path = TmpPath("tmp.traineddata");
-    const double usual = job.reader->Accuracy(path, 1, folder, page);
-    if (usual < 0 || usual >= kLayoutSuspect) return;
+    double usual[2] = {-1, -1};
+    bool suspect = false;
+    for (int k = 0; k < 2; ++k) {
+        if (pages[k].rows.empty()) continue;
+        usual[k] = job.reader->Accuracy(path, 1, folder, pages[k]);
+        if (usual[k] < 0) return;  // the file cannot be read back at all
+        suspect = suspect || usual[k] < kLayoutSuspect;
+    }
+    if (!suspect) return;
     const std::string candidate = TmpPath("tmp.rows.traineddata");
     std::vector<uint8_t> bytes;
     TraineddataFile file;
@@ -632,15 +645,24 @@ void ChooseRowSize(const TrainJob &job, std::string &output) {
         std::remove(candidate.c_str());
         return;
     }
-    const double larger = job.reader->Accuracy(candidate, 1, folder, page);
-    char note[300];
-    const bool better =
-        larger >= usual + kClearlyBetter && std::rename(candidate.c_str(), path.c_str()) == 0;
+    double larger[2] = {-1, -1};
+    bool gains = false;
+    bool loses = false;
+    for (int k = 0; k < 2; ++k) {
+        if (usual[k] < 0) continue;
+        larger[k] = job.reader->Accuracy(candidate, 1, folder, pages[k]);
+        gains = gains || (usual[k] < kLayoutSuspect && larger[k] >= usual[k] + kClearlyBetter);
+        loses = loses || larger[k] < usual[k] - kNoWorse;
+    }
+    const bool better = gains && !loses && std::rename(candidate.c_str(), path.c_str()) == 0;
     if (!better) std::remove(candidate.c_str());
+    char note[400];
     std::snprintf(note, sizeof note,
-                  "The kept rows read back at %.4f with Tesseract's usual row size and at %.4f "
-                  "with rows twice that size (glyphs in an upper and a lower half): %s.\n",
-                  usual, larger < 0 ? 0.0 : larger,
+                  "Read back with Tesseract's usual row size, the kept rows at %.4f and new lines "
+                  "of the face at %.4f; with rows twice that size (glyphs in an upper and a lower "
+                  "half) at %.4f and %.4f: %s.\n",
+                  std::max(0.0, usual[0]), std::max(0.0, usual[1]), std::max(0.0, larger[0]),
+                  std::max(0.0, larger[1]),
                   better ? "the trained file reads with the larger rows"
                          : "the trained file keeps the usual size");
     Note(output, note);

@@ -624,9 +624,13 @@ TEST(LstmReadingSettings, ReachTheWrittenFile) {
 
 // A reader that scores a page by whether the file asks for rows twice the
 // usual size, and counts how often it was asked.
+// Scores each page by the file's configuration: {usual, larger} per page.
 class RowSizeReader : public TrainedFileReader {
 public:
-    RowSizeReader(double usual, double larger) : m_usual(usual), m_larger(larger) {}
+    struct Scores {
+        double usual, larger;
+    };
+    RowSizeReader(Scores kept, Scores fresh) : m_kept(kept), m_fresh(fresh) {}
     std::string ReadBack(const std::string &, int, const std::string &,
                          const ReadBackPage &) override {
         return "";
@@ -634,39 +638,48 @@ public:
     double Accuracy(const std::string &dictPath, int, const std::string &,
                     const ReadBackPage &page) override {
         ++calls;
-        EXPECT_EQ(page.what, "Kept rows");
-        return ConfigOf(dictPath).find("textord_min_linesize 2\n") != std::string::npos ? m_larger
-                                                                                        : m_usual;
+        pages.insert(page.what);
+        EXPECT_FALSE(page.rows.empty());
+        EXPECT_EQ(page.mask.size(),
+                  static_cast<size_t>(page.width) * static_cast<size_t>(page.height));
+        const Scores &s = page.what == "New lines" ? m_fresh : m_kept;
+        return ConfigOf(dictPath).find("textord_min_linesize 2\n") != std::string::npos ? s.larger
+                                                                                        : s.usual;
     }
     int calls = 0;
+    std::set<std::string> pages;
 
 private:
-    double m_usual, m_larger;
+    Scores m_kept, m_fresh;
 };
 
-// Kept rows that read far worse than training promises point at the page
-// layout (a face whose glyphs fall apart in halves): the file is tried with
-// larger rows and keeps them only when they read the rows clearly better.
-TEST(LstmRowSize, LargerOnlyWhenTheKeptRowsReadClearlyBetterWithThem) {
+// Rows that read far worse than training promises point at the page layout
+// (a face whose glyphs fall apart in halves): the file is tried with larger
+// rows, on the kept rows and on new lines spliced from them, and keeps them
+// only when they read one page clearly better and the other no worse.
+TEST(LstmRowSize, LargerOnlyWhenTheyReadOnePageClearlyBetterAndTheOtherNoWorse) {
     SetToolTrace(false);
     const struct {
-        double usual, larger;
+        const char *what;
+        RowSizeReader::Scores kept, fresh;
         int reads;
         bool larger_kept;
     } cases[] = {
-        {0.20, 0.90, 2, true},   // rows in halves
-        {0.20, 0.25, 2, false},  // not the layout
-        {0.95, 1.00, 1, false},  // reads well as it is
-        {-1, 0.90, 1, false},    // the reader cannot load it
+        {"kept rows in halves", {0.20, 0.90}, {0.97, 0.97}, 4, true},
+        {"new lines in halves", {1.00, 1.00}, {0.22, 0.99}, 4, true},
+        {"not the layout", {0.20, 0.25}, {0.50, 0.52}, 4, false},
+        {"the other page worse", {0.20, 0.90}, {0.99, 0.95}, 4, false},
+        {"reads well as it is", {0.95, 1.00}, {0.97, 0.99}, 2, false},
+        {"the reader cannot load it", {-1, 0.90}, {-1, 0.90}, 1, false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.usual);
+        SCOPED_TRACE(c.what);
         ProgramFolder folder;
-        const auto reader = std::make_shared<RowSizeReader>(c.usual, c.larger);
+        const auto reader = std::make_shared<RowSizeReader>(c.kept, c.fresh);
         const auto choose = [&](const ProgramFolder &f, TrainJob &job) {
             job.iterations = 1;
             job.reader = reader;
-            qm::trainer::KeptRow row = KeptRowOf("ABC", TwoFonts()[0]);
+            qm::trainer::KeptRow row = KeptRowOf("ABC DEF", TwoFonts()[0]);
             row.binarised = row.picture;  // what the read-back page is made of
             for (unsigned char &b : row.binarised.bytes) b = b < 200 ? 0 : 255;
             job.rowsFolder = f.Path() + "library.rows";
@@ -674,7 +687,10 @@ TEST(LstmRowSize, LargerOnlyWhenTheKeptRowsReadClearlyBetterWithThem) {
         };
         const std::string output = RunJob(folder, 1, choose)->Output();
         EXPECT_EQ(reader->calls, c.reads) << output;
-        EXPECT_EQ(output.find("rows twice that size") != std::string::npos, c.reads == 2) << output;
+        if (c.reads > 1) {
+            EXPECT_EQ(reader->pages, (std::set<std::string>{"Kept rows", "New lines"}));
+        }
+        EXPECT_EQ(output.find("rows twice that size") != std::string::npos, c.reads == 4) << output;
         const std::string text = ConfigOf(folder.Path() + "trained.traineddata");
         EXPECT_NE(text, "(unreadable)") << output;
         EXPECT_EQ(text.find("textord_min_linesize 2") != std::string::npos, c.larger_kept) << text;

@@ -1,0 +1,78 @@
+#include "training/new_lines_page.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/text_convert.h"
+#include "training/line_page.h"
+#include "training/spliced_lines.h"
+
+namespace qm::training {
+
+std::optional<double> LabelledThreshold(const std::vector<trainer::KeptRow> &rows) {
+    std::vector<double> shares;
+    for (const trainer::KeptRow &row : rows) {
+        const imaging::GreyPicture &grey = row.picture;
+        const imaging::GreyPicture &cut = row.binarised;
+        if (grey.bytes.empty() || cut.bytes.size() != grey.bytes.size()) continue;
+        const int paper = EdgeBackground(grey);
+        const int ink = *std::min_element(grey.bytes.begin(), grey.bytes.end());
+        // The cut lies between the lightest grey it took for ink and the
+        // darkest it left as paper.
+        int lightestInk = -1;
+        for (size_t i = 0; i < grey.bytes.size(); ++i)
+            if (cut.bytes[i] == 0)
+                lightestInk = std::max(lightestInk, static_cast<int>(grey.bytes[i]));
+        if (lightestInk < 0 || paper <= ink) continue;
+        int darkestPaper = paper;
+        for (size_t i = 0; i < grey.bytes.size(); ++i)
+            if (cut.bytes[i] != 0 && grey.bytes[i] > lightestInk)
+                darkestPaper = std::min(darkestPaper, static_cast<int>(grey.bytes[i]));
+        shares.push_back(((lightestInk + darkestPaper) / 2.0 - ink) / (paper - ink));
+    }
+    if (shares.empty()) return std::nullopt;
+    std::nth_element(shares.begin(), shares.begin() + static_cast<ptrdiff_t>(shares.size() / 2),
+                     shares.end());
+    return shares[shares.size() / 2];
+}
+
+ReadBackPage NewLinesPage(const std::vector<trainer::KeptRow> &rows, int perFace) {
+    ReadBackPage page;
+    page.what = "New lines";
+    const std::optional<double> share = LabelledThreshold(rows);
+    std::vector<LinePicture> lines;
+    uint32_t seed = 20270102u;
+    for (const RowPieces &face : CutKeptRows(rows))
+        for (LinePicture &line : SplicedLines(face, perFace, seed++)) {
+            if (!share) {
+                lines.push_back(Binarised(line));
+                continue;
+            }
+            for (unsigned char &b : line.picture.bytes) b = b <= *share * 255 ? 0 : 255;
+            lines.push_back(std::move(line));
+        }
+    std::vector<int32_t> tops;
+    int32_t y = kLineMargin;
+    for (const LinePicture &line : lines) {
+        tops.push_back(y);
+        const int32_t ink = line.inkBottom - line.inkTop + 1;
+        y += ink + std::max(2, ink / 2);
+        page.width = std::max(page.width, line.inkRight - line.inkLeft + 1 + 2 * kLineMargin);
+    }
+    if (lines.empty()) return page;
+    page.height = y + kLineMargin;
+    page.mask.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height), 0);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const LinePicture &line = lines[k];
+        for (int ly = line.inkTop; ly <= line.inkBottom; ++ly)
+            for (int lx = line.inkLeft; lx <= line.inkRight; ++lx)
+                if (line.picture.At(lx, ly) == 0)
+                    page.mask[static_cast<size_t>(tops[k] + ly - line.inkTop) *
+                                  static_cast<size_t>(page.width) +
+                              static_cast<size_t>(kLineMargin + lx - line.inkLeft)] = 0xFF;
+        page.rows.push_back(base::Utf8ToAnsi(line.text));
+    }
+    return page;
+}
+
+}  // namespace qm::training
