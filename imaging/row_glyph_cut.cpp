@@ -73,9 +73,10 @@ constexpr double kNone = std::numeric_limits<double>::infinity();
 constexpr double kEditMargin = 6.0;
 constexpr double kEditMarginPerInkCut = 0.5;
 
-// The best cut of one row into its glyphs under the model; false when the
-// row holds too few places to cut.
-bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
+// The best cut of one row into its glyphs under the model, among the cuts
+// whose cost stays within `beam` of the cheapest one at every glyph; false
+// when none reaches the row's end.
+bool CutRowWithin(RowState &row, const RowText &text, const PageModel &model, double beam) {
     const int count = static_cast<int>(text.glyphs.size());
     const int places = static_cast<int>(row.candidates.size());
     row.cut = false;
@@ -118,7 +119,6 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
     std::vector<int> low(static_cast<size_t>(count) + 1, places);
     std::vector<int> high(static_cast<size_t>(count) + 1, -1);
     low[0] = high[0] = 0;
-    constexpr double kBeam = 12.0;
     for (int k = 0; k <= count; ++k) {
         // Specks between gaps may belong to no glyph.
         for (int i = low[static_cast<size_t>(k)];
@@ -166,7 +166,7 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
         const bool wide = ClassOf(text.glyphs[static_cast<size_t>(k)].codePoint) == kWide;
         for (int j = first; j + 1 < places && j <= last; ++j) {
             const double here = cost[at(k, j)];
-            if (here > best + kBeam) continue;
+            if (here > best + beam) continue;
             const int inkFrom = inkAfter[static_cast<size_t>(j)];
             int inside = 0;  // the widest empty gap inside the glyph
             for (int i = j + 1; i < places; ++i) {
@@ -213,6 +213,15 @@ bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
     row.cut = true;
     Settle(row);
     return true;
+}
+
+// The narrow search keeps the cut quick; a row it cannot cut at all (a
+// stretch of touching glyphs that costs more than the beam before it pays
+// off) gets a wide one before the row is given up.
+bool CutRow(RowState &row, const RowText &text, const PageModel &model) {
+    constexpr double kBeam = 12.0;
+    constexpr double kWideBeam = 30.0;
+    return CutRowWithin(row, text, model, kBeam) || CutRowWithin(row, text, model, kWideBeam);
 }
 
 // How much cheaper the row is cut when the text may lose one character or
