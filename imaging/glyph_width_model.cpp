@@ -105,14 +105,20 @@ WidthGuess GuessWidth(const PageModel &model, const RowState &row, const RowText
         const double mean = 0.9 * row.height;
         return {mean, std::max(1.5, 0.2 * mean)};
     }
-    // Nothing learnt yet: the row's span shared out by the characters' usual widths.
+    // Nothing learnt yet: the row's span shared out by the characters' usual
+    // widths. A wide character takes about a whole em, and full-width
+    // punctuation, a small mark in a wide cell, about a quarter of one.
+    const auto usualOf = [](char32_t c) {
+        const double ink = InkWidthOf(c);
+        if (ink > 0) return ink;
+        if (!IsWideCharacter(c)) return 466.0;
+        return ClassOf(c) == kNarrow ? 250.0 : 910.0;
+    };
     double total = 0;
-    for (const RowGlyph &g : text.glyphs) {
-        const double a = InkWidthOf(g.codePoint);
-        total += (a > 0 ? a : 466) + 90 + 278.0 * std::min(g.spacesBefore, 1);
-    }
+    for (const RowGlyph &g : text.glyphs)
+        total += usualOf(g.codePoint) + 90 + 278.0 * std::min(g.spacesBefore, 1);
     const double span = row.right - row.left + 1;
-    const double mean = span / total * (usual > 0 ? usual : 466);
+    const double mean = span / total * usualOf(glyph.codePoint);
     return {std::max(1.0, mean), std::max(1.5, 0.4 * mean)};
 }
 
