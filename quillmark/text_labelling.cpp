@@ -187,10 +187,12 @@ bool TextLabelling::Relabel(size_t index, const std::string &label) {
 namespace {
 
 // Characters that many faces draw with the same pixels at screen sizes (a
-// comma's tail is lost at 13 pixels of a sans face, binarised).
+// comma's tail is lost at 13 pixels of a sans face, binarised; at 10 pixels a
+// point and a hyphen are the same two pixels): small marks differ by where
+// they stand, which a drawing does not keep.
 bool LookAlike(const std::string &a, const std::string &b) {
     static const std::vector<std::set<std::string>> kGroups = {
-        {"I", "l", "|"}, {"O", "0"}, {".", ","}, {":", ";"}};
+        {"I", "l", "|"}, {"O", "0"}, {".", ",", "-", "_", "'", "`"}, {":", ";"}};
     for (const std::set<std::string> &group : kGroups)
         if (group.count(a) && group.count(b)) return true;
     return false;

@@ -118,6 +118,9 @@ TEST(TextLabelling, OneDrawingIsOneSampleAndCannotHaveTwoLabels) {
         {{"|", "I", "l"}, "", "|I", {"0"}},
         {{".", ",", "."}, "", ".,", {"0"}},
         {{";", ":", ":"}, "", ";:", {"0"}},
+        {{"-", ".", "."}, "", "-.", {"0"}},
+        {{"'", ",", "'"}, "", "',", {"0"}},
+        {{"_", "-", "_"}, "", "_-", {"0"}},
         // A look-alike does not excuse a third character on the same drawing.
         {{"I", "l", "x"}, "Ix", "Il", {}},
     };
