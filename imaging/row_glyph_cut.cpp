@@ -505,10 +505,15 @@ void ForgetUnlikelyStretches(std::vector<RowState> &states, const std::vector<Ro
     for (size_t r = 0; r < states.size(); ++r) {
         if (!states[r].cut) continue;
         for (size_t k = 0; k < rows[r].glyphs.size() && states[r].cut; ++k) {
-            if (ClassOf(rows[r].glyphs[k].codePoint) != kWide) continue;
+            const char32_t c = rows[r].glyphs[k].codePoint;
+            const bool digit = c >= '0' && c <= '9';
+            if (ClassOf(c) != kWide && !digit) continue;
             const GlyphColumns g = ColumnsOf(states[r], static_cast<int>(k));
             const double w = g.right - g.left + 1;
-            if (w > 1.4 * usual + 1 || w < 0.5 * usual - 1) states[r].cut = false;
+            // A digit beside Chinese characters is about half as wide as one:
+            // a stretch nearly as wide is a digit run into a character.
+            if (digit ? w > 0.8 * usual : w > 1.4 * usual + 1 || w < 0.5 * usual - 1)
+                states[r].cut = false;
         }
     }
 }
