@@ -93,6 +93,15 @@ void ReadBack(const TrainJob &job, const std::vector<TrainGlyph> &glyphs, const 
     ReadPage(job, readBack, output);
 }
 
+void MarkInk(const imaging::GreyPicture &picture, int left, int top, int right, int bottom, int x,
+             int y, ReadBackPage &page) {
+    for (int py = top; py <= bottom; ++py)
+        for (int px = left; px <= right; ++px)
+            if (picture.At(px, py) == 0)
+                page.mask[static_cast<size_t>(y + py - top) * static_cast<size_t>(page.width) +
+                          static_cast<size_t>(x + px - left)] = 0xFF;
+}
+
 ReadBackPage KeptRowsPage(const std::vector<trainer::KeptRow> &rows) {
     ReadBackPage page;
     page.what = "Kept rows";
@@ -106,11 +115,7 @@ ReadBackPage KeptRowsPage(const std::vector<trainer::KeptRow> &rows) {
     for (const trainer::KeptRow &row : rows) {
         const imaging::GreyPicture &b = row.binarised;
         if (b.bytes.empty()) continue;
-        for (int y = 0; y < b.height; ++y)
-            for (int x = 0; x < b.width; ++x)
-                if (b.At(x, y) == 0)
-                    page.mask[static_cast<size_t>(top + y) * static_cast<size_t>(page.width) +
-                              static_cast<size_t>(x)] = 0xFF;
+        MarkInk(b, 0, 0, b.width - 1, b.height - 1, 0, top, page);
         top += b.height;
         page.rows.push_back(base::Utf8ToAnsi(row.text));
     }

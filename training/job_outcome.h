@@ -26,6 +26,11 @@ std::string LearntLine(size_t total, const std::vector<std::string> &lost);
 void ReadBack(const TrainJob &job, const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
               const std::vector<unsigned char> &page, std::string &output);
 
+// Marks the dark pixels (0) of the picture's columns left..right and rows
+// top..bottom as ink of the page, the picture's (left, top) at (x, y).
+void MarkInk(const imaging::GreyPicture &picture, int left, int top, int right, int bottom, int x,
+             int y, ReadBackPage &page);
+
 // The rows kept with the library, each as its labelling binarised it, one
 // below the other; rows kept without a binarisation are left out. A mixed
 // library's glyph page sets its faces side by side in rows no screen shows,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/text_convert.h"
+#include "training/job_outcome.h"
 #include "training/line_page.h"
 #include "training/spliced_lines.h"
 
@@ -64,12 +65,8 @@ ReadBackPage NewLinesPage(const std::vector<trainer::KeptRow> &rows, int perFace
     page.mask.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height), 0);
     for (size_t k = 0; k < lines.size(); ++k) {
         const LinePicture &line = lines[k];
-        for (int ly = line.inkTop; ly <= line.inkBottom; ++ly)
-            for (int lx = line.inkLeft; lx <= line.inkRight; ++lx)
-                if (line.picture.At(lx, ly) == 0)
-                    page.mask[static_cast<size_t>(tops[k] + ly - line.inkTop) *
-                                  static_cast<size_t>(page.width) +
-                              static_cast<size_t>(kLineMargin + lx - line.inkLeft)] = 0xFF;
+        MarkInk(line.picture, line.inkLeft, line.inkTop, line.inkRight, line.inkBottom, kLineMargin,
+                tops[k], page);
         page.rows.push_back(base::Utf8ToAnsi(line.text));
     }
     return page;
