@@ -21,6 +21,13 @@ struct Gap {
     int width = 0;
 };
 
+// A glyph between two others of its word: the columns from the one before
+// to the one after it, less their own.
+struct Span {
+    std::string label, before, after;
+    int width = 0;
+};
+
 int Median(std::vector<int> values) {
     if (values.empty()) return 0;
     std::nth_element(values.begin(),
@@ -82,7 +89,7 @@ struct CutOfRow {
     std::vector<Gap> gaps;
     // Each glyph between two others of its word, with the columns from the
     // one before to the one after it, less their own.
-    std::vector<std::pair<std::string, int>> spans;
+    std::vector<Span> spans;
     std::vector<int> wordGaps;
     int height = 0;
 };
@@ -142,8 +149,9 @@ std::optional<CutOfRow> CutRow(const trainer::KeptRow &row) {
         out.pieces.push_back(std::move(piece));
         if (k > 0 && k + 1 < extents.size() && typed[k].spacesBefore == 0 &&
             typed[k + 1].spacesBefore == 0)
-            out.spans.push_back(
-                {cutRow.glyphs[k].label, extents[k + 1].left - extents[k - 1].right - 1});
+            out.spans.push_back({cutRow.glyphs[k].label, cutRow.glyphs[k - 1].label,
+                                 cutRow.glyphs[k + 1].label,
+                                 extents[k + 1].left - extents[k - 1].right - 1});
         if (k == 0) continue;
         const int width = e.left - extents[k - 1].right - 1;
         if (typed[k].spacesBefore > 0)
@@ -164,7 +172,7 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
                      [](const CutOfRow &a, const CutOfRow &b) { return a.height < b.height; });
     std::vector<RowPieces> faces;
     std::vector<std::vector<Gap>> gaps;
-    std::vector<std::map<std::string, std::vector<int>>> spans;
+    std::vector<std::vector<Span>> spans;
     int lowest = 0;
     for (CutOfRow &cut : cuts) {
         // A row more than a tenth taller than the lowest of its group starts another face.
@@ -178,22 +186,34 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
         for (RowPiece &piece : cut.pieces) face.pieces.push_back(std::move(piece));
         face.wordGaps.insert(face.wordGaps.end(), cut.wordGaps.begin(), cut.wordGaps.end());
         gaps.back().insert(gaps.back().end(), cut.gaps.begin(), cut.gaps.end());
-        for (auto &[label, span] : cut.spans) spans.back()[label].push_back(span);
+        spans.back().insert(spans.back().end(), cut.spans.begin(), cut.spans.end());
     }
     for (size_t f = 0; f < faces.size(); ++f) {
         FitBearings(gaps[f], faces[f]);
         // DSEG's "." sits between two digits as far apart as any two: spliced
         // with gaps of its own on both sides, it taught a looser line than
         // the screen shows, and half the held-out points were dropped. A
-        // mark must fit into the usual gap with a column to spare on each
-        // side, so that a narrow "i" between touching letters is none.
-        const double usualGap = faces[f].usual.left + faces[f].usual.right;
-        std::map<std::string, std::vector<int>> widths;
-        for (const RowPiece &piece : faces[f].pieces)
+        // mark leaves its neighbours no more than two columns farther apart
+        // than the same two glyphs stand elsewhere (DSEG14 Modern's "D" ends
+        // short of its cell, so a point after it sits in a wider gap than
+        // most), and it fits into the usual gap with a column to spare, so
+        // that a narrow "i" between touching letters is none.
+        RowPieces &face = faces[f];
+        const double usualGap = face.usual.left + face.usual.right;
+        const auto bearings = [&](const std::string &label) {
+            const auto found = face.bearings.find(label);
+            return found == face.bearings.end() ? face.usual : found->second;
+        };
+        std::map<std::string, std::vector<int>> widths, widening;
+        for (const RowPiece &piece : face.pieces)
             widths[piece.label].push_back(piece.inkRight - piece.inkLeft + 1);
-        for (const auto &[label, between] : spans[f])
-            if (Median(between) <= usualGap + 1 && Median(widths[label]) + 2 <= usualGap)
-                faces[f].withoutAdvance.insert(label);
+        for (const Span &span : spans[f])
+            widening[span.label].push_back(
+                span.width - static_cast<int>(std::lround(bearings(span.before).right +
+                                                          bearings(span.after).left)));
+        for (const auto &[label, more] : widening)
+            if (Median(more) <= 2 && Median(widths[label]) + 1 <= usualGap)
+                face.withoutAdvance.insert(label);
     }
     return faces;
 }
@@ -215,6 +235,17 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
     std::vector<std::string> labels;
     for (const RowPiece &piece : pieces.pieces) labels.push_back(piece.label);
     CharacterDeck deck(labels);
+    // A point tucked against the glyph before it is what a segment face's
+    // lines drop; in turn with the other characters it follows each glyph
+    // too seldom to be learnt, so a mark without an advance also follows
+    // about one glyph in seven (drawn apart, so that a face without such
+    // marks gets the lines it always got).
+    constexpr double kMarkAfterGlyph = 0.15;
+    std::mt19937 markRandom(seed ^ 0x68e31da4u);
+    std::vector<size_t> marks;
+    for (size_t m = 0; m < pieces.pieces.size(); ++m)
+        if (pieces.withoutAdvance.count(pieces.pieces[m].label) != 0) marks.push_back(m);
+    bool markNext = false;
     const auto bearings = [&](const std::string &label) {
         const auto found = pieces.bearings.find(label);
         return found == pieces.bearings.end() ? pieces.usual : found->second;
@@ -243,7 +274,9 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
         for (int w = 0; w < words; ++w) {
             const int length = std::uniform_int_distribution<int>(1, 7)(random);
             for (int k = 0; k < length; ++k) {
-                const size_t i = deck.Draw(random);
+                const size_t i = markNext ? marks[std::uniform_int_distribution<size_t>(
+                                                0, marks.size() - 1)(markRandom)]
+                                          : deck.Draw(random);
                 const RowPiece &piece = pieces.pieces[i];
                 const bool mark = pieces.withoutAdvance.count(piece.label) != 0;
                 // Two marks without an advance would land on one spot: the
@@ -275,6 +308,9 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
                 left = x;
                 right = std::max(right, x + piece.inkRight - piece.inkLeft);
                 afterMark = mark;
+                markNext =
+                    !mark && !marks.empty() &&
+                    std::uniform_real_distribution<double>(0, 1)(markRandom) < kMarkAfterGlyph;
                 if (!mark) {
                     anchor = &piece;
                     anchorRight = right;

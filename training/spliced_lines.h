@@ -52,9 +52,9 @@ struct RowPieces {
 // above the baseline (a face's rows within a tenth of each other), so that a
 // spliced line never sets a small face's "x" beside a large face's "X" that
 // it would be taken for. Each face's bearings fitted by least squares to
-// every gap between two glyphs of a word. A glyph whose neighbours in a word
-// stand no farther apart than two glyphs usually do counts as a mark without
-// an advance. Faces from the lowest up.
+// every gap between two glyphs of a word. A narrow glyph whose neighbours in
+// a word stand no more than two columns farther apart than those two glyphs
+// do elsewhere counts as a mark without an advance. Faces from the lowest up.
 std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows);
 
 // How many spliced lines a library gets: enough that each drawing shows up
@@ -62,7 +62,8 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows);
 int SplicedLineCount(const RowPieces &pieces);
 
 // `count` lines of the pieces, each character as often as any other (one of
-// its drawings at random), in six to sixteen words of one to seven glyphs;
+// its drawings at random), and besides a mark without an advance after about
+// one glyph in seven, in six to sixteen words of one to seven glyphs;
 // glyphs on a common baseline, spaced by their bearings, words by a gap the
 // rows showed. Each drawing is set a random fraction of a pixel to the
 // right, its ink shared between neighbouring columns, as a screen sets each

@@ -215,11 +215,21 @@ TEST(SplicedLines, EachDrawingAtItsOwnFractionOfAPixel) {
 namespace {
 
 // A face whose "." has no advance of its own, as a segment display's decimal
-// point: drawn a column after the glyph before it, inside the gap of 4 that
-// parts any two glyphs. "a" is a block of 4 x 6, "." of 2 x 2, both on the baseline.
-trainer::KeptRow PointRow(const std::string &text) {
-    constexpr int kGap = 4;
-    std::vector<std::pair<char, int>> starts;
+// point: drawn a column after the glyph before it, inside the gap that parts
+// any two glyphs. Every other character is a block of 4 x 6 on the baseline,
+// ":" (2 x 4) has an advance and gaps of its own, and the glyph after "d"
+// stands two columns farther off (its ink ends short of its cell).
+struct PointFace {
+    int gap = 4;
+    int pointWidth = 2;
+};
+
+trainer::KeptRow PointRow(const std::string &text, const PointFace &face = {}) {
+    struct Put {
+        char c;
+        int left, width, height;
+    };
+    std::vector<Put> puts;
     int x = kLineMargin;
     int lastRight = x - 1;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -229,12 +239,16 @@ trainer::KeptRow PointRow(const std::string &text) {
             continue;
         }
         if (c == '.') {
-            starts.push_back({c, lastRight + 2});
+            puts.push_back({c, lastRight + 2, face.pointWidth, 2});
             continue;
         }
-        if (i > 0 && text[i - 1] != ' ') x += kGap;
-        starts.push_back({c, x});
-        x += 4;
+        size_t before = i;
+        while (before > 0 && text[before - 1] == '.') --before;
+        if (i > 0 && text[i - 1] != ' ') x += face.gap;
+        if (before > 0 && text[before - 1] == 'd') x += 2;
+        const int width = c == ':' ? 2 : 4;
+        puts.push_back({c, x, width, c == ':' ? 4 : 6});
+        x += width;
         lastRight = x - 1;
     }
     trainer::KeptRow row;
@@ -243,11 +257,11 @@ trainer::KeptRow PointRow(const std::string &text) {
     p.width = x + kLineMargin;
     p.height = kBaseline + 1 + kLineMargin;
     p.bytes.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), 180);
-    for (const auto &[c, left] : starts)
-        for (int y = kBaseline - (c == '.' ? 1 : 5); y <= kBaseline; ++y)
-            for (int dx = 0; dx < (c == '.' ? 2 : 4); ++dx)
+    for (const Put &put : puts)
+        for (int y = kBaseline - put.height + 1; y <= kBaseline; ++y)
+            for (int dx = 0; dx < put.width; ++dx)
                 p.bytes[static_cast<size_t>(y) * static_cast<size_t>(p.width) +
-                        static_cast<size_t>(left + dx)] = 60;
+                        static_cast<size_t>(put.left + dx)] = 60;
     return row;
 }
 
@@ -262,8 +276,6 @@ TEST(SplicedLines, AMarkWithoutAdvanceSitsInsideTheGap) {
         CutKeptRows({PointRow("aaa a.aa aaaa"), PointRow("aa aaaa aaa aa")});
     ASSERT_EQ(faces.size(), 1u);
     EXPECT_EQ(faces[0].withoutAdvance, std::set<std::string>{"."});
-    // The fixture face's "." has gaps of its own.
-    EXPECT_TRUE(CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g g.a")})[0].withoutAdvance.empty());
 
     for (const LinePicture &line : SplicedLines(faces[0], 20, 9u)) {
         // Rows above the points hold the "a"s alone: within a word they stand
@@ -280,4 +292,56 @@ TEST(SplicedLines, AMarkWithoutAdvanceSitsInsideTheGap) {
             }
         }
     }
+}
+
+// Which narrow glyphs count as marks without an advance.
+TEST(CutKeptRows, AMarkWithoutAdvanceLeavesItsNeighboursAsTheyStandElsewhere) {
+    struct Case {
+        const char *what;
+        std::vector<trainer::KeptRow> rows;
+        std::set<std::string> marks;
+    };
+    const PointFace wide{5, 2}, narrow{4, 3};
+    const Case cases[] = {
+        {"points in the gap", {PointRow("ab a.b ba.ab"), PointRow("ab ba")}, {"."}},
+        // The glyph after "d" stands farther off with a point between them or not.
+        {"points after a glyph that ends short",
+         {PointRow("ad d.a da db.a"), PointRow("ad ab d.ba")},
+         {"."}},
+        {"a point a column narrower than the gap",
+         {PointRow("ab a.b ba.ab", wide), PointRow("ab ba", wide)},
+         {"."}},
+        {"a point as wide as the gap but one column",
+         {PointRow("ab a.b ba.ab", narrow), PointRow("ab ba", narrow)},
+         {"."}},
+        {"a narrow glyph with gaps of its own", {PointRow("ab a:b ba:ab"), PointRow("ab ba")}, {}},
+        // The "." of the fixture face has gaps of its own too.
+        {"a point with gaps of its own", {FaceRow("a.g a.g"), FaceRow("a.g g.a")}, {}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<RowPieces> faces = CutKeptRows(c.rows);
+        ASSERT_EQ(faces.size(), 1u) << c.what;
+        EXPECT_EQ(faces[0].withoutAdvance, c.marks) << c.what;
+    }
+}
+
+// A face's marks without an advance follow glyphs in the spliced lines far
+// more often than their turn among the characters would set them: a point
+// tucked against the glyph before it is what such a face's lines dropped.
+TEST(SplicedLines, MarksWithoutAdvanceFollowGlyphsOften) {
+    const std::vector<RowPieces> faces = CutKeptRows(
+        {PointRow("abc.def gh.ijk lm.n"), PointRow("opq rs.tu vw"), PointRow("xy.z ab")});
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(faces[0].withoutAdvance, std::set<std::string>{"."});
+    int glyphs = 0, followed = 0;
+    for (const LinePicture &line : SplicedLines(faces[0], 40, 5u))
+        for (size_t k = 0; k + 1 < line.text.size(); ++k)
+            if (line.text[k] != ' ' && line.text[k] != '.') {
+                ++glyphs;
+                followed += line.text[k + 1] == '.';
+            }
+    ASSERT_GT(glyphs, 500);
+    // One in 27 by turns alone.
+    EXPECT_GT(followed * 10, glyphs);
+    EXPECT_LT(followed * 4, glyphs);
 }
