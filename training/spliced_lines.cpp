@@ -28,6 +28,12 @@ struct Span {
     int width = 0;
 };
 
+// A label's fitted bearings, the usual ones for a label no gap was seen beside.
+Bearings BearingsOf(const RowPieces &face, const std::string &label) {
+    const auto found = face.bearings.find(label);
+    return found == face.bearings.end() ? face.usual : found->second;
+}
+
 int Median(std::vector<int> values) {
     if (values.empty()) return 0;
     std::nth_element(values.begin(),
@@ -87,8 +93,6 @@ namespace {
 struct CutOfRow {
     std::vector<RowPiece> pieces;
     std::vector<Gap> gaps;
-    // Each glyph between two others of its word, with the columns from the
-    // one before to the one after it, less their own.
     std::vector<Span> spans;
     std::vector<int> wordGaps;
     int height = 0;
@@ -200,17 +204,13 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
         // that a narrow "i" between touching letters is none.
         RowPieces &face = faces[f];
         const double usualGap = face.usual.left + face.usual.right;
-        const auto bearings = [&](const std::string &label) {
-            const auto found = face.bearings.find(label);
-            return found == face.bearings.end() ? face.usual : found->second;
-        };
         std::map<std::string, std::vector<int>> widths, widening;
         for (const RowPiece &piece : face.pieces)
             widths[piece.label].push_back(piece.inkRight - piece.inkLeft + 1);
         for (const Span &span : spans[f])
             widening[span.label].push_back(
-                span.width - static_cast<int>(std::lround(bearings(span.before).right +
-                                                          bearings(span.after).left)));
+                span.width - static_cast<int>(std::lround(BearingsOf(face, span.before).right +
+                                                          BearingsOf(face, span.after).left)));
         for (const auto &[label, more] : widening)
             if (Median(more) <= 2 && Median(widths[label]) + 1 <= usualGap)
                 face.withoutAdvance.insert(label);
@@ -246,10 +246,7 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
     for (size_t m = 0; m < pieces.pieces.size(); ++m)
         if (pieces.withoutAdvance.count(pieces.pieces[m].label) != 0) marks.push_back(m);
     bool markNext = false;
-    const auto bearings = [&](const std::string &label) {
-        const auto found = pieces.bearings.find(label);
-        return found == pieces.bearings.end() ? pieces.usual : found->second;
-    };
+    const auto bearings = [&](const std::string &label) { return BearingsOf(pieces, label); };
     std::vector<int> pieceHeights;
     for (const RowPiece &p : pieces.pieces) pieceHeights.push_back(p.picture.height);
     const int fallbackWordGap = std::max(3, Median(pieceHeights) / 2);
