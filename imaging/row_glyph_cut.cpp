@@ -487,10 +487,27 @@ std::string Misfit(const RowState &row, const RowText &text, const PageModel &mo
 }
 
 // Two glyphs run together and another in two pieces also give as many ink
-// stretches as characters. The characters of a wide face are about equally
-// wide, so a row whose stretch for one of them is far from the rest is no
-// first guess.
+// stretches as characters. A row whose stretches give one character two
+// widths, or one character of a wide face (whose characters are about
+// equally wide) a width far from the rest, is no first guess.
 void ForgetUnlikelyStretches(std::vector<RowState> &states, const std::vector<RowText> &rows) {
+    // One character drawn twice in a row is drawn alike: stretches of two
+    // widths for it are pieces and runs, not its glyphs.
+    for (size_t r = 0; r < states.size(); ++r) {
+        if (!states[r].cut) continue;
+        std::unordered_map<char32_t, std::pair<int, int>> span;  // narrowest, widest
+        for (size_t k = 0; k < rows[r].glyphs.size(); ++k) {
+            const GlyphColumns g = ColumnsOf(states[r], static_cast<int>(k));
+            const int w = g.right - g.left + 1;
+            auto it = span.emplace(rows[r].glyphs[k].codePoint, std::make_pair(w, w)).first;
+            it->second.first = std::min(it->second.first, w);
+            it->second.second = std::max(it->second.second, w);
+        }
+        for (const auto &entry : span)
+            if (entry.second.second - entry.second.first >
+                std::max(2.0, 0.25 * entry.second.second))
+                states[r].cut = false;
+    }
     std::vector<double> wide;
     for (size_t r = 0; r < states.size(); ++r) {
         if (!states[r].cut) continue;
