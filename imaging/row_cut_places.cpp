@@ -58,6 +58,15 @@ RowState ProfileRow(const InkMask &ink, const RowBand &band) {
     row.right = row.prevInk[static_cast<size_t>(width)];
 
     const auto column = [&](int x) { return row.columns[static_cast<size_t>(x)]; };
+    // Whether column x has ink beside (or diagonally beside) ink of column x + 1.
+    const auto touches = [&](int x) {
+        for (int y = band.top; y <= band.bottom; ++y) {
+            if (!ink.At(x, y)) continue;
+            for (int d = -1; d <= 1; ++d)
+                if (y + d >= band.top && y + d <= band.bottom && ink.At(x + 1, y + d)) return true;
+        }
+        return false;
+    };
     row.candidates.push_back({row.left - 1, row.left, 0, 0, false});
     int x = row.left;
     while (x <= row.right) {
@@ -69,6 +78,7 @@ RowState ProfileRow(const InkMask &ink, const RowBand &band) {
         // Thin valleys of it where touching glyphs may be parted: a cut on
         // either side of the valley, and in its middle when it is long (a
         // hyphen or a bar joining two glyphs).
+        const size_t first = row.candidates.size();
         for (int p = s; p <= e;) {
             int q = p;
             while (q + 1 <= e && column(q + 1) == column(p)) ++q;
@@ -83,6 +93,18 @@ RowState ProfileRow(const InkMask &ink, const RowBand &band) {
             }
             p = q + 1;
         }
+        // Neighbouring columns whose ink does not meet part without cutting
+        // anything ("=" beside a serif, a point against the glyph before).
+        for (int m = s; m < e; ++m)
+            if (!touches(m)) row.candidates.push_back({m, m + 1, 0, 3.0, true});
+        std::stable_sort(
+            row.candidates.begin() + static_cast<std::ptrdiff_t>(first), row.candidates.end(),
+            [](const Candidate &a, const Candidate &b) { return a.leftEnd < b.leftEnd; });
+        row.candidates.erase(
+            std::unique(
+                row.candidates.begin() + static_cast<std::ptrdiff_t>(first), row.candidates.end(),
+                [](const Candidate &a, const Candidate &b) { return a.leftEnd == b.leftEnd; }),
+            row.candidates.end());
         if (e == row.right) break;
         int g = e + 1;
         while (column(g) == 0) ++g;

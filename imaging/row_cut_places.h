@@ -54,7 +54,8 @@ struct RowState {
 };
 
 // The row's column ink and its cut places: its empty column stretches and,
-// inside its ink stretches, the sides of thin valleys.
+// inside its ink stretches, the sides of thin valleys and the places where
+// neighbouring columns' ink does not meet.
 RowState ProfileRow(const InkMask &ink, const RowBand &band);
 
 // Keeps the cut's glyph columns (row.starts and row.ends set), which every

@@ -65,7 +65,7 @@ TEST(RenderedScreens, EachGlyphBoxHoldsItsCharacterAndNoOther) {
     const char *const screens[] = {
         "dseg14_hud",   "unifont_terminal", "zenhei_ui",        "serif_touching", "dseg14m_hud",
         "notosans_ui",  "dseg14_slashes",   "notosans_commas",  "dseg14_rare",    "gomono_terminal",
-        "gomono_dense", "uming_commas",     "notoserif_digits", "dseg14m_points"};
+        "gomono_dense", "uming_commas",     "notoserif_digits", "dseg14m_points", "gomono_equals"};
     for (const char *name : screens) {
         SCOPED_TRACE(name);
         PictureModel view;
