@@ -1,6 +1,7 @@
 #include "imaging/row_cut_places.h"
 
 #include <algorithm>
+#include <map>
 
 namespace qm::imaging::guided {
 
@@ -77,8 +78,9 @@ RowState ProfileRow(const InkMask &ink, const RowBand &band) {
         ++row.runs;
         // Thin valleys of it where touching glyphs may be parted: a cut on
         // either side of the valley, and in its middle when it is long (a
-        // hyphen or a bar joining two glyphs).
-        const size_t first = row.candidates.size();
+        // hyphen or a bar joining two glyphs). Keyed by the last column before
+        // the cut, in order; a valley's cost stands over a later one's.
+        std::map<int, double> cuts;
         for (int p = s; p <= e;) {
             int q = p;
             while (q + 1 <= e && column(q + 1) == column(p)) ++q;
@@ -86,25 +88,18 @@ RowState ProfileRow(const InkMask &ink, const RowBand &band) {
                                 (q == e || column(q + 1) > column(q));
             if (valley && column(p) <= 0.45 * row.height) {
                 const double cost = 3.0 + 6.0 * column(p) / row.height;
-                if (p > s) row.candidates.push_back({p - 1, p, 0, cost, true});
-                const int middle = (p + q + 1) / 2;
-                if (q - p >= 4) row.candidates.push_back({middle - 1, middle, 0, cost, true});
-                if (q < e) row.candidates.push_back({q, q + 1, 0, cost, true});
+                if (p > s) cuts.emplace(p - 1, cost);
+                if (q - p >= 4) cuts.emplace((p + q + 1) / 2 - 1, cost);
+                if (q < e) cuts.emplace(q, cost);
             }
             p = q + 1;
         }
         // Neighbouring columns whose ink does not meet part without cutting
         // anything ("=" beside a serif, a point against the glyph before).
         for (int m = s; m < e; ++m)
-            if (!touches(m)) row.candidates.push_back({m, m + 1, 0, 3.0, true});
-        std::stable_sort(
-            row.candidates.begin() + static_cast<std::ptrdiff_t>(first), row.candidates.end(),
-            [](const Candidate &a, const Candidate &b) { return a.leftEnd < b.leftEnd; });
-        row.candidates.erase(
-            std::unique(
-                row.candidates.begin() + static_cast<std::ptrdiff_t>(first), row.candidates.end(),
-                [](const Candidate &a, const Candidate &b) { return a.leftEnd == b.leftEnd; }),
-            row.candidates.end());
+            if (!touches(m)) cuts.emplace(m, 3.0);
+        for (const auto &[last, cost] : cuts)
+            row.candidates.push_back({last, last + 1, 0, cost, true});
         if (e == row.right) break;
         int g = e + 1;
         while (column(g) == 0) ++g;
