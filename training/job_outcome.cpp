@@ -76,10 +76,8 @@ std::string LearntLine(size_t total, const std::vector<std::string> &lost) {
     return line + "\n";
 }
 
-// The page as the test area's mask (ink 0xFF), its rows' labels, and the
-// reader's figures in the log.
-void ReadBack(const TrainJob &job, const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
-              const std::vector<unsigned char> &page, std::string &output) {
+ReadBackPage SamplesPage(const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
+                         const std::vector<unsigned char> &page) {
     ReadBackPage readBack;
     readBack.width = layout.width;
     readBack.height = layout.height;
@@ -90,7 +88,11 @@ void ReadBack(const TrainJob &job, const std::vector<TrainGlyph> &glyphs, const 
         for (size_t index : row.glyphs) labels += glyphs[index].label;
         readBack.rows.push_back(std::move(labels));
     }
-    ReadPage(job, readBack, output);
+    return readBack;
+}
+
+void ReadBack(const TrainJob &job, const ReadBackPage &samplesPage, std::string &output) {
+    ReadPage(job, samplesPage, output);
 }
 
 void MarkInk(const imaging::GreyPicture &picture, int left, int top, int right, int bottom, int x,

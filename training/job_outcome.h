@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "trainer/kept_rows.h"
+#include "training/read_back.h"
 #include "training/train_job.h"
 #include "training/train_page.h"
 
@@ -21,10 +22,13 @@ std::vector<std::string> LostSamples(const TrainJob &job, const std::vector<Trai
 // "N of M samples learnt", and the labels of the lost ones.
 std::string LearntLine(size_t total, const std::vector<std::string> &lost);
 
-// Reads the page (255 paper, 0 ink) back through the job's reader and adds
-// its figures to the log.
-void ReadBack(const TrainJob &job, const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
-              const std::vector<unsigned char> &page, std::string &output);
+// The training page (255 paper, 0 ink) as the test area's mask (ink 0xFF),
+// with its rows' labels.
+ReadBackPage SamplesPage(const std::vector<TrainGlyph> &glyphs, const PageLayout &layout,
+                         const std::vector<unsigned char> &page);
+
+// Reads the samples page back through the job's reader and adds its figures to the log.
+void ReadBack(const TrainJob &job, const ReadBackPage &samplesPage, std::string &output);
 
 // Marks the dark pixels (0) of the picture's columns left..right and rows
 // top..bottom as ink of the page, the picture's (left, top) at (x, y).

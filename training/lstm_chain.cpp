@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -30,9 +31,22 @@
 
 namespace qm::training {
 
-ToolArguments LstmTesseractArguments(const std::string &lang, int psm) {
+namespace {
+
+// Tesseract's own training files come from the boxes, but only where its page
+// layout found a row: a face drawn in separate bars (a small segment display,
+// dark on light) is all blobs that fill their box, which the layout sets
+// aside when it sizes rows, and it finds none.
+std::string LayoutOptions(bool filledBlobsKept) {
+    return filledBlobsKept ? std::string(" -c ") + kFilledBlobsKeptOption : std::string();
+}
+
+}  // namespace
+
+ToolArguments LstmTesseractArguments(const std::string &lang, int psm, bool filledBlobsKept) {
     return ToolArguments::Format(
-        NativeSeparators("tmp\\tmp.font.exp0.tif tmp\\tmp.font.exp0 -l %s --psm %d lstm.train"),
+        NativeSeparators("tmp\\tmp.font.exp0.tif tmp\\tmp.font.exp0 -l %s --psm %d") +
+            LayoutOptions(filledBlobsKept) + " lstm.train",
         {lang, std::to_string(psm)});
 }
 
@@ -48,9 +62,11 @@ std::string RunFileName(const std::string &name, int run) {
                                     : name.substr(0, dot) + number + name.substr(dot);
 }
 
-ToolArguments LstmLinesArguments(const std::string &lang, int run) {
+ToolArguments LstmLinesArguments(const std::string &lang, int run, bool filledBlobsKept) {
     const std::string lines = NativeSeparators("tmp\\") + RunFileName("lines", run);
-    return ToolArguments::Format("%s %s -l %s --psm 6 lstm.train", {lines + ".tif", lines, lang});
+    return ToolArguments::Format(
+        "%s %s -l %s --psm 6" + LayoutOptions(filledBlobsKept) + " lstm.train",
+        {lines + ".tif", lines, lang});
 }
 
 ToolArguments LstmTrainingArguments(const std::string &lang, int iterations, double learningRate,
@@ -531,9 +547,13 @@ void AddLineRuns(const TrainJob &job, const std::string &glyphPage, std::vector<
         std::string notes;  // the first run's said it all
         size_t spliced = 0;
         if (!WriteLinesPage(job, index, notes, spliced)) continue;
-        RunToolReport(ToolPath("tesseract"), LstmLinesArguments(job.lang, index), notes,
-                      ToolTimeLimitMs(), nullptr, false);
-        if (!FileExists(TmpPath(RunFileName("lines.lstmf", index))) ||
+        const std::string file = TmpPath(RunFileName("lines.lstmf", index));
+        for (const bool kept : {false, true}) {
+            if (FileExists(file)) break;
+            RunToolReport(ToolPath("tesseract"), LstmLinesArguments(job.lang, index, kept), notes,
+                          ToolTimeLimitMs(), nullptr, false);
+        }
+        if (!FileExists(file) ||
             !WriteWholeFile(TmpPath(RunFileName("tmp.training_files.txt", index)),
                             LinesList(job, glyphPage, index))) {
             output += "Run " + std::to_string(index + 1) +
@@ -612,76 +632,129 @@ void AverageRuns(const std::vector<int> &indices, std::string &output) {
 
 namespace {
 
-// Some faces come apart in an upper and a lower half once binarised, and
-// Tesseract, which sizes a row from its blobs' height, then finds a row in
-// each half: kept rows or new lines of the face that read far below what the
-// training promises point at that. The file is then read with rows twice the
-// usual size too, and keeps them when they read one page clearly better and
-// the other no worse.
-void ChooseRowSize(const TrainJob &job, std::string &output) {
+// Tesseract's page layout loses some faces before the network sees them: a
+// face whose glyphs come apart in an upper and a lower half gets a row found
+// in each half, and a face drawn in separate bars leaves the layout nothing
+// to size its rows by. A page of known text (kept rows, new lines of the
+// face, the samples) that reads far below what the training promises points
+// at that; the file is then read with each layout setting that mends one of
+// them, and with both, and keeps the one that reads a suspect page clearly
+// better, no page worse, and all pages best.
+void ChooseLayout(const TrainJob &job, const ReadBackPage *samplesPage, std::string &output) {
     constexpr double kLayoutSuspect = 0.9;
     constexpr double kClearlyBetter = 0.1;
     constexpr double kNoWorse = 0.01;
-    if (!job.reader || !LearnsFromKeptRows(job)) return;
-    const std::vector<trainer::KeptRow> rows = trainer::LoadKeptRows(job.rowsFolder);
-    const ReadBackPage pages[] = {KeptRowsPage(rows), NewLinesPage(rows)};
+    if (!job.reader) return;
+    std::vector<ReadBackPage> pages;
+    if (LearnsFromKeptRows(job)) {
+        const std::vector<trainer::KeptRow> rows = trainer::LoadKeptRows(job.rowsFolder);
+        pages.push_back(KeptRowsPage(rows));
+        pages.push_back(NewLinesPage(rows));
+    }
+    if (samplesPage) pages.push_back(*samplesPage);
     const std::string folder = ReadBackFolder();
     const std::string path = TmpPath("tmp.traineddata");
-    double usual[2] = {-1, -1};
+    std::vector<double> usual(pages.size(), -1);
     bool suspect = false;
-    for (int k = 0; k < 2; ++k) {
+    for (size_t k = 0; k < pages.size(); ++k) {
         if (pages[k].rows.empty()) continue;
         usual[k] = job.reader->Accuracy(path, 1, folder, pages[k]);
         if (usual[k] < 0) return;  // the file cannot be read back at all
         suspect = suspect || usual[k] < kLayoutSuspect;
     }
     if (!suspect) return;
-    const std::string candidate = TmpPath("tmp.rows.traineddata");
     std::vector<uint8_t> bytes;
     TraineddataFile file;
     if (!ReadBinaryFile(path, bytes) || !ParseTraineddata(bytes, file)) return;
-    AppendToConfig(file, kRowsOfSplitGlyphs);
-    if (!WriteBinaryFile(candidate, SerializeTraineddata(file))) {
-        std::remove(candidate.c_str());
-        return;
+
+    const struct {
+        std::string settings;
+        const char *what;
+    } choices[] = {
+        {kRowsOfSplitGlyphs, "with rows twice that size (glyphs in an upper and a lower half)"},
+        {kFilledBlobsKept, "keeping the blobs that fill their box (glyphs in separate bars)"},
+        {std::string(kRowsOfSplitGlyphs) + kFilledBlobsKept, "with both"},
+    };
+    const auto figures = [&pages](const std::vector<double> &read) {
+        std::string text;
+        for (size_t k = 0; k < pages.size(); ++k) {
+            if (read[k] < 0) continue;
+            char figure[80];
+            std::snprintf(figure, sizeof figure, "%s%s %.4f", text.empty() ? "" : ", ",
+                          pages[k].what.c_str(), read[k]);
+            text += figure;
+        }
+        return text;
+    };
+    std::string note = "Read back as Tesseract lays out a page: " + figures(usual);
+    const std::string candidate = TmpPath("tmp.layout.traineddata");
+    int best = -1;
+    double bestTotal = 0;
+    for (int c = 0; c < static_cast<int>(std::size(choices)); ++c) {
+        TraineddataFile changed = file;
+        AppendToConfig(changed, choices[c].settings);
+        if (!WriteBinaryFile(candidate, SerializeTraineddata(changed))) break;
+        std::vector<double> read(pages.size(), -1);
+        bool gains = false;
+        bool loses = false;
+        double total = 0;
+        for (size_t k = 0; k < pages.size(); ++k) {
+            if (usual[k] < 0) continue;
+            read[k] = job.reader->Accuracy(candidate, 1, folder, pages[k]);
+            gains = gains || (usual[k] < kLayoutSuspect && read[k] >= usual[k] + kClearlyBetter);
+            loses = loses || read[k] < usual[k] - kNoWorse;
+            total += read[k];
+        }
+        note += std::string("; ") + choices[c].what + ": " + figures(read);
+        if (gains && !loses && (best < 0 || total > bestTotal)) {
+            best = c;
+            bestTotal = total;
+        }
     }
-    double larger[2] = {-1, -1};
-    bool gains = false;
-    bool loses = false;
-    for (int k = 0; k < 2; ++k) {
-        if (usual[k] < 0) continue;
-        larger[k] = job.reader->Accuracy(candidate, 1, folder, pages[k]);
-        gains = gains || (usual[k] < kLayoutSuspect && larger[k] >= usual[k] + kClearlyBetter);
-        loses = loses || larger[k] < usual[k] - kNoWorse;
+    std::remove(candidate.c_str());
+    bool kept = false;
+    if (best >= 0) {
+        TraineddataFile changed = file;
+        AppendToConfig(changed, choices[best].settings);
+        const std::string rewritten = path + ".rewritten";
+        kept = WriteBinaryFile(rewritten, SerializeTraineddata(changed)) &&
+               std::rename(rewritten.c_str(), path.c_str()) == 0;
+        if (!kept) std::remove(rewritten.c_str());
     }
-    const bool better = gains && !loses && std::rename(candidate.c_str(), path.c_str()) == 0;
-    if (!better) std::remove(candidate.c_str());
-    char note[400];
-    std::snprintf(note, sizeof note,
-                  "Read back with Tesseract's usual row size, the kept rows at %.4f and new lines "
-                  "of the face at %.4f; with rows twice that size (glyphs in an upper and a lower "
-                  "half) at %.4f and %.4f: %s.\n",
-                  std::max(0.0, usual[0]), std::max(0.0, usual[1]), std::max(0.0, larger[0]),
-                  std::max(0.0, larger[1]),
-                  better ? "the trained file reads with the larger rows"
-                         : "the trained file keeps the usual size");
-    Note(output, note);
+    note += kept ? std::string(". The trained file reads ") + choices[best].what + ".\n"
+                 : std::string(". The trained file keeps Tesseract's usual layout.\n");
+    Note(output, note.c_str());
 }
 
 }  // namespace
 
-TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
+TrainResult RunLstmChain(const TrainJob &job, std::string &output,
+                         const ReadBackPage *samplesPage) {
     if (!LabelsFitBase(job, output)) return kTrainNoCheckpoint;
 
+    const std::string trainingFile = TmpPath("tmp.font.exp0.lstmf");
     RunTool(ToolPath("tesseract"), LstmTesseractArguments(job.lang, job.trainPsm), output,
             ToolTimeLimitMs());
-    const std::string trainingFile = TmpPath("tmp.font.exp0.lstmf");
+    if (!FileExists(trainingFile)) {
+        output +=
+            "tesseract found no row on the glyph page; once more keeping the blobs that "
+            "fill their box.\n";
+        RunTool(ToolPath("tesseract"), LstmTesseractArguments(job.lang, job.trainPsm, true), output,
+                ToolTimeLimitMs());
+    }
     if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
 
     bool lines = false;
     size_t spliced = 0;
     if (WriteLinesPage(job, 0, output, spliced)) {
         RunTool(ToolPath("tesseract"), LstmLinesArguments(job.lang), output, ToolTimeLimitMs());
+        if (!FileExists(TmpPath("lines.lstmf"))) {
+            output +=
+                "tesseract found no row on the lines page; once more keeping the blobs "
+                "that fill their box.\n";
+            RunTool(ToolPath("tesseract"), LstmLinesArguments(job.lang, 0, true), output,
+                    ToolTimeLimitMs());
+        }
         lines = FileExists(TmpPath("lines.lstmf"));
         if (!lines)
             output +=
@@ -774,7 +847,7 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output) {
     if (stopped.empty()) return kTrainNoTraineddata;
     if (stopped.size() > 1 || stopped[0] != 0) AverageRuns(stopped, output);
     SetUpReading(job, output);
-    ChooseRowSize(job, output);
+    ChooseLayout(job, samplesPage, output);
     return ExportTrainedFile(job);
 }
 

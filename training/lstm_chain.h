@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "training/read_back.h"
 #include "training/tool_arguments.h"
 #include "training/train_job.h"
 
@@ -16,13 +17,17 @@ namespace qm::training {
 // loop for ever.
 constexpr uint32_t kLstmTrainingTimeLimitMs = 30u * 60u * 1000u;
 
-ToolArguments LstmTesseractArguments(const std::string &lang, int psm);
+// With `filledBlobsKept`, Tesseract's page layout takes no blob for noise
+// because it fills its box (see kFilledBlobsKept).
+ToolArguments LstmTesseractArguments(const std::string &lang, int psm,
+                                     bool filledBlobsKept = false);
 ToolArguments LstmExtractArguments(const std::string &lang);
 // Runs after the first train side by side on their own lines pages, under
 // their own names: "lines.tif" and "model" of run 0 are "lines2.tif" and
 // "model2" of run 1 (the number goes before the first dot).
 std::string RunFileName(const std::string &name, int run);
-ToolArguments LstmLinesArguments(const std::string &lang, int run = 0);
+ToolArguments LstmLinesArguments(const std::string &lang, int run = 0,
+                                 bool filledBlobsKept = false);
 // With a learning rate (lines), the base's stored rates are replaced by it:
 // random cuts of whole lines keep a higher rate from learning one framing by heart.
 // It continues from the base network, or from `continueFrom` (a checkpoint).
@@ -55,7 +60,9 @@ bool ParseTrainingProgress(const std::string &line, int &iteration, double &erro
 std::string IterationsNote(int iterations, int linePictures);
 
 // Runs the chain on the workspace the job has filled; returns 3, 11, -1 or
-// the export step's result.
-TrainResult RunLstmChain(const TrainJob &job, std::string &output);
+// the export step's result. The samples laid out as rows, when given, are one
+// of the pages read back to choose the file's layout settings.
+TrainResult RunLstmChain(const TrainJob &job, std::string &output,
+                         const ReadBackPage *samplesPage = nullptr);
 
 }  // namespace qm::training

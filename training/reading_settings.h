@@ -17,4 +17,12 @@ inline constexpr const char *kProportionalWords = "textord_force_make_prop_words
 // than with it gets it, since it also takes small points for noise.
 inline constexpr const char *kRowsOfSplitGlyphs = "textord_min_linesize 2\n";
 
+// Tesseract sizes rows without the blobs that fill their box (bars, points,
+// specks), and takes the short ones for noise: a face drawn in separate bars
+// (a small segment display, dark on light) leaves nothing to size a row by,
+// and its page reads empty. A ratio above one keeps every blob.
+inline constexpr const char *kFilledBlobsKept = "textord_noise_area_ratio 1.1\n";
+// The same as a Tesseract command line option.
+inline constexpr const char *kFilledBlobsKeptOption = "textord_noise_area_ratio=1.1";
+
 }  // namespace qm::training

@@ -70,12 +70,13 @@ TrainResult BuildAndTrain(const TrainJob &job, std::string &output) {
                                layout.height) != 0;
     PostProgress(job, 60);
     if (!saved) return kTrainNoPageImage;
+    const ReadBackPage samplesPage = SamplesPage(glyphs, layout, page);
     const TrainResult result =
-        job.mode == 0 ? RunLegacyChain(job, output) : RunLstmChain(job, output);
+        job.mode == 0 ? RunLegacyChain(job, output) : RunLstmChain(job, output, &samplesPage);
     if (result != kTrainDone) return result;
 
     const std::vector<std::string> lost = LostSamples(job, glyphs, layout, boxText, output);
-    if (job.reader) ReadBack(job, glyphs, layout, page, output);
+    if (job.reader) ReadBack(job, samplesPage, output);
     ReadBackKeptRows(job, output);
     output += LearntLine(job.samples.size(), lost);
     // The log shows what the job added after the last tool.

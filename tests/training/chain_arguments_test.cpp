@@ -64,6 +64,13 @@ TEST(ChainArguments, LstmTextsFillTheBaseModelAndWorkspacePaths) {
     // Runs beside the first keep to files of their own.
     EXPECT_EQ(LstmLinesArguments("eng", 1).Text(),
               "tmp/lines2.tif tmp/lines2 -l eng --psm 6 lstm.train");
+    // Once more for a page whose rows Tesseract does not find: its option before the config.
+    EXPECT_EQ(LstmTesseractArguments("eng", 6, true).Text(),
+              "tmp/tmp.font.exp0.tif tmp/tmp.font.exp0 -l eng --psm 6 -c "
+              "textord_noise_area_ratio=1.1 lstm.train");
+    EXPECT_EQ(LstmLinesArguments("eng", 1, true).Text(),
+              "tmp/lines2.tif tmp/lines2 -l eng --psm 6 -c textord_noise_area_ratio=1.1 "
+              "lstm.train");
     EXPECT_NE(LstmTrainingArguments("eng", 400, 0.002, "", 2)
                   .Text()
                   .find("--model_output=" + tmp + "model3 --train_listfile=" + tmp +

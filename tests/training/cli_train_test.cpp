@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -239,4 +240,42 @@ TEST(CliTrain, ChineseCharactersOfSeveralPartsAreLearntAndReadBack) {
     for (char c : read.output)
         if (c != ' ' && c != '\n') compact += c;
     EXPECT_EQ(compact, "国图明四非北置设回删川窗因外");
+}
+
+// A seven-segment face drawn in separate bars, dark on light: Tesseract's row
+// finder sets aside blobs that fill their box, finds no row on the glyph
+// page and writes no training file of it. The job tries once more keeping
+// them, and the file it writes asks for them to be kept when it reads.
+TEST(CliTrain, AFaceOfSeparateBarsIsTrainedAndReadInItsRows) {
+    const WorkFolder work("cli bars");
+    const std::string fixtures = std::string(QM_GUIDED_FIXTURES) + "/";
+    const CliRun label = RunCli("--image '" + fixtures + "dseg7mm_bars.png' --text '" + fixtures +
+                                    "dseg7mm_bars.txt' --samples bars.txt",
+                                "label");
+    ASSERT_EQ(label.status, 0) << label.output;
+
+    const CliRun train =
+        RunCli("--samples bars.txt --out bars.traineddata --mode lstm --psm 6 --iterations 60");
+    ASSERT_EQ(train.status, 0) << train.output;
+    EXPECT_NE(train.output.find("found no row on the glyph page; once more keeping the blobs"),
+              std::string::npos)
+        << train.output;
+    std::vector<uint8_t> bytes;
+    qm::training::TraineddataFile file;
+    ASSERT_TRUE(qm::training::ReadBinaryFile("bars.traineddata", bytes) &&
+                qm::training::ParseTraineddata(bytes, file));
+    const auto &config = file.components[qm::training::kTessdataLangConfig];
+    EXPECT_NE(std::string(config.begin(), config.end()).find("textord_noise_area_ratio 1.1\n"),
+              std::string::npos);
+
+    const CliRun read = RunCli(
+        "--dict bars.traineddata --image '" + fixtures + "dseg7mm_bars.png' --psm 6", "recognize");
+    ASSERT_EQ(read.status, 0) << read.output;
+    int rows = 0;
+    for (size_t at = 0; at < read.output.size();) {
+        const size_t end = std::min(read.output.find('\n', at), read.output.size());
+        rows += read.output.find_first_not_of(' ', at) < end;
+        at = end + 1;
+    }
+    EXPECT_EQ(rows, 3) << read.output;
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -622,15 +624,12 @@ TEST(LstmReadingSettings, ReachTheWrittenFile) {
     }
 }
 
-// A reader that scores a page by whether the file asks for rows twice the
-// usual size, and counts how often it was asked.
-// Scores each page by the file's configuration: {usual, larger} per page.
-class RowSizeReader : public TrainedFileReader {
+// Scores each page by the layout settings the file's configuration asks for:
+// {usual, larger rows, filled blobs kept, both} per page.
+class LayoutReader : public TrainedFileReader {
 public:
-    struct Scores {
-        double usual, larger;
-    };
-    RowSizeReader(Scores kept, Scores fresh) : m_kept(kept), m_fresh(fresh) {}
+    using Scores = std::array<double, 4>;
+    explicit LayoutReader(std::map<std::string, Scores> scores) : m_scores(std::move(scores)) {}
     std::string ReadBack(const std::string &, int, const std::string &,
                          const ReadBackPage &) override {
         return "";
@@ -642,40 +641,52 @@ public:
         EXPECT_FALSE(page.rows.empty());
         EXPECT_EQ(page.mask.size(),
                   static_cast<size_t>(page.width) * static_cast<size_t>(page.height));
-        const Scores &s = page.what == "New lines" ? m_fresh : m_kept;
-        return ConfigOf(dictPath).find("textord_min_linesize 2\n") != std::string::npos ? s.larger
-                                                                                        : s.usual;
+        const std::string config = ConfigOf(dictPath);
+        const bool rows = config.find("textord_min_linesize 2\n") != std::string::npos;
+        const bool filled = config.find("textord_noise_area_ratio 1.1\n") != std::string::npos;
+        return m_scores.at(page.what)[(rows ? 1 : 0) + (filled ? 2 : 0)];
     }
     int calls = 0;
     std::set<std::string> pages;
 
 private:
-    Scores m_kept, m_fresh;
+    std::map<std::string, Scores> m_scores;
 };
 
-// Rows that read far worse than training promises point at the page layout
-// (a face whose glyphs fall apart in halves): the file is tried with larger
-// rows, on the kept rows and on new lines spliced from them, and keeps them
-// only when they read one page clearly better and the other no worse.
-TEST(LstmRowSize, LargerOnlyWhenTheyReadOnePageClearlyBetterAndTheOtherNoWorse) {
+// Pages of known text that read far worse than training promises point at
+// Tesseract's page layout (a face whose glyphs fall apart in halves, or are
+// drawn in separate bars): the file is read with each layout setting and both,
+// on the kept rows, new lines spliced from them and the samples, and keeps the
+// one that reads a suspect page clearly better, no page worse, all pages best.
+TEST(LstmLayout, ASettingOnlyWhenItReadsASuspectPageClearlyBetterAndNoPageWorse) {
     SetToolTrace(false);
+    const LayoutReader::Scores good = {0.97, 0.97, 0.97, 0.97};
     const struct {
         const char *what;
-        RowSizeReader::Scores kept, fresh;
+        LayoutReader::Scores kept, fresh, samples;
         int reads;
-        bool larger_kept;
+        const char *kept_settings;  // what the file's configuration ends up asking for
     } cases[] = {
-        {"kept rows in halves", {0.20, 0.90}, {0.97, 0.97}, 4, true},
-        {"new lines in halves", {1.00, 1.00}, {0.22, 0.99}, 4, true},
-        {"not the layout", {0.20, 0.25}, {0.50, 0.52}, 4, false},
-        {"the other page worse", {0.20, 0.90}, {0.99, 0.95}, 4, false},
-        {"reads well as it is", {0.95, 1.00}, {0.97, 0.99}, 2, false},
-        {"the reader cannot load it", {-1, 0.90}, {-1, 0.90}, 1, false},
+        {"kept rows in halves", {0.20, 0.90, 0.20, 0.85}, good, good, 12, "rows"},
+        {"new lines in halves",
+         {1.00, 1.00, 1.00, 1.00},
+         {0.22, 0.99, 0.22, 0.99},
+         good,
+         12,
+         "rows"},
+        {"bars: samples read empty", good, good, {0.02, 0.02, 0.95, 0.99}, 12, "both"},
+        {"the better of two that mend", {0.20, 0.90, 0.99, 0.20}, good, good, 12, "filled"},
+        {"not the layout", {0.20, 0.25, 0.22, 0.24}, {0.50, 0.52, 0.51, 0.50}, good, 12, ""},
+        {"another page worse", {0.20, 0.90, 0.20, 0.20}, {0.99, 0.95, 0.99, 0.99}, good, 12, ""},
+        {"reads well as it is", {0.95, 1.00, 1.00, 1.00}, good, good, 3, ""},
+        {"the reader cannot load it", {-1, 0.90, 0.90, 0.90}, good, good, 1, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ProgramFolder folder;
-        const auto reader = std::make_shared<RowSizeReader>(c.kept, c.fresh);
+        const auto reader =
+            std::make_shared<LayoutReader>(std::map<std::string, LayoutReader::Scores>{
+                {"Kept rows", c.kept}, {"New lines", c.fresh}, {"Samples", c.samples}});
         const auto choose = [&](const ProgramFolder &f, TrainJob &job) {
             job.iterations = 1;
             job.reader = reader;
@@ -688,12 +699,20 @@ TEST(LstmRowSize, LargerOnlyWhenTheyReadOnePageClearlyBetterAndTheOtherNoWorse) 
         const std::string output = RunJob(folder, 1, choose)->Output();
         EXPECT_EQ(reader->calls, c.reads) << output;
         if (c.reads > 1) {
-            EXPECT_EQ(reader->pages, (std::set<std::string>{"Kept rows", "New lines"}));
+            EXPECT_EQ(reader->pages, (std::set<std::string>{"Kept rows", "New lines", "Samples"}));
         }
-        EXPECT_EQ(output.find("rows twice that size") != std::string::npos, c.reads == 4) << output;
+        EXPECT_EQ(output.find("keeping the blobs that fill their box") != std::string::npos,
+                  c.reads == 12)
+            << output;
         const std::string text = ConfigOf(folder.Path() + "trained.traineddata");
         EXPECT_NE(text, "(unreadable)") << output;
-        EXPECT_EQ(text.find("textord_min_linesize 2") != std::string::npos, c.larger_kept) << text;
+        const std::string want = c.kept_settings;
+        EXPECT_EQ(text.find("textord_min_linesize 2") != std::string::npos,
+                  want == "rows" || want == "both")
+            << text;
+        EXPECT_EQ(text.find("textord_noise_area_ratio 1.1") != std::string::npos,
+                  want == "filled" || want == "both")
+            << text;
         EXPECT_TRUE(folder.TmpEntries().empty());
     }
 }
