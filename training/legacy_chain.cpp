@@ -89,10 +89,15 @@ TrainResult RunLegacyChain(const TrainJob &job, std::string &output) {
     const std::string trainingFile = TmpPath("tmp.font.exp0.tr");
     if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
     if (HoldsNoGlyph(trainingFile)) {
+        // With mode 6 already, the layout found no row: the box classifier
+        // learns separate bars as glyphs of their own anyway, the LSTM chain
+        // trains such a face.
         output += "tesseract found none of the samples on the training page with --psm " +
-                  std::to_string(job.trainPsm) +
-                  " (its training file is empty); page segmentation mode 6 reads a page of "
-                  "several rows.\n";
+                  std::to_string(job.trainPsm) + " (its training file is empty); " +
+                  (job.trainPsm == 6
+                       ? "its page layout found no row, as for a face drawn in separate bars, "
+                         "which the LSTM training mode learns.\n"
+                       : "page segmentation mode 6 reads a page of several rows.\n");
         return kTrainNoTrainingFile;
     }
 

@@ -245,7 +245,9 @@ TEST(CliTrain, ChineseCharactersOfSeveralPartsAreLearntAndReadBack) {
 // A seven-segment face drawn in separate bars, dark on light: Tesseract's row
 // finder sets aside blobs that fill their box, finds no row on the glyph
 // page and writes no training file of it. The job tries once more keeping
-// them, and the file it writes asks for them to be kept when it reads.
+// them, and the file it writes asks for them to be kept when it reads. Box
+// training would learn each bar as a glyph of its own: it says so and points
+// at the LSTM mode.
 TEST(CliTrain, AFaceOfSeparateBarsIsTrainedAndReadInItsRows) {
     const WorkFolder work("cli bars");
     const std::string fixtures = std::string(QM_GUIDED_FIXTURES) + "/";
@@ -253,6 +255,13 @@ TEST(CliTrain, AFaceOfSeparateBarsIsTrainedAndReadInItsRows) {
                                     "dseg7mm_bars.txt' --samples bars.txt",
                                 "label");
     ASSERT_EQ(label.status, 0) << label.output;
+
+    const CliRun legacy = RunCli("--samples bars.txt --out bars.traineddata --mode legacy --psm 6");
+    EXPECT_EQ(legacy.status, 3) << legacy.output;
+    EXPECT_NE(legacy.output.find("its page layout found no row, as for a face drawn in separate "
+                                 "bars, which the LSTM training mode learns"),
+              std::string::npos)
+        << legacy.output;
 
     const CliRun train =
         RunCli("--samples bars.txt --out bars.traineddata --mode lstm --psm 6 --iterations 60");
