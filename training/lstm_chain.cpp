@@ -638,8 +638,9 @@ namespace {
 // to size its rows by. A page of known text (kept rows, new lines of the
 // face, the samples) that reads far below what the training promises points
 // at that; the file is then read with each layout setting that mends one of
-// them, and with both, and keeps the one that reads a suspect page clearly
-// better, no page worse, and all pages best.
+// them, and with both (rows twice or three times the usual size), and keeps
+// the one that reads a suspect page clearly better, no page worse, and all
+// pages best.
 void ChooseLayout(const TrainJob &job, const ReadBackPage *samplesPage, std::string &output) {
     constexpr double kLayoutSuspect = 0.9;
     constexpr double kClearlyBetter = 0.1;
@@ -674,6 +675,8 @@ void ChooseLayout(const TrainJob &job, const ReadBackPage *samplesPage, std::str
         {kRowsOfSplitGlyphs, "with rows twice that size (glyphs in an upper and a lower half)"},
         {kFilledBlobsKept, "keeping the blobs that fill their box (glyphs in separate bars)"},
         {std::string(kRowsOfSplitGlyphs) + kFilledBlobsKept, "with both"},
+        {std::string(kRowsOfSplitBars) + kFilledBlobsKept,
+         "with both and rows three times the usual size"},
     };
     const auto figures = [&pages](const std::vector<double> &read) {
         std::string text;

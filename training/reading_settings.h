@@ -22,6 +22,10 @@ inline constexpr const char *kRowsOfSplitGlyphs = "textord_min_linesize 2\n";
 // (a small segment display, dark on light) leaves nothing to size a row by,
 // and its page reads empty. A ratio above one keeps every blob.
 inline constexpr const char *kFilledBlobsKept = "textord_noise_area_ratio 1.1\n";
+// A larger face of separate bars (DSEG7 Classic Mini at 28 px) still has its
+// rows found in halves with the usual size doubled: its halves are sized by
+// the vertical bars alone. With the filled blobs kept it needs three times.
+inline constexpr const char *kRowsOfSplitBars = "textord_min_linesize 3\n";
 // The same as a Tesseract command line option.
 inline constexpr const char *kFilledBlobsKeptOption = "textord_noise_area_ratio=1.1";
 

@@ -625,10 +625,11 @@ TEST(LstmReadingSettings, ReachTheWrittenFile) {
 }
 
 // Scores each page by the layout settings the file's configuration asks for:
-// {usual, larger rows, filled blobs kept, both} per page.
+// {usual, larger rows, filled blobs kept, both, both with rows three times
+// the usual size} per page.
 class LayoutReader : public TrainedFileReader {
 public:
-    using Scores = std::array<double, 4>;
+    using Scores = std::array<double, 5>;
     explicit LayoutReader(std::map<std::string, Scores> scores) : m_scores(std::move(scores)) {}
     std::string ReadBack(const std::string &, int, const std::string &,
                          const ReadBackPage &) override {
@@ -642,9 +643,11 @@ public:
         EXPECT_EQ(page.mask.size(),
                   static_cast<size_t>(page.width) * static_cast<size_t>(page.height));
         const std::string config = ConfigOf(dictPath);
-        const bool rows = config.find("textord_min_linesize 2\n") != std::string::npos;
+        const bool twice = config.find("textord_min_linesize 2\n") != std::string::npos;
+        const bool thrice = config.find("textord_min_linesize 3\n") != std::string::npos;
         const bool filled = config.find("textord_noise_area_ratio 1.1\n") != std::string::npos;
-        return m_scores.at(page.what)[(rows ? 1 : 0) + (filled ? 2 : 0)];
+        const size_t index = thrice ? 4 : (twice ? 1 : 0) + (filled ? 2 : 0);
+        return m_scores.at(page.what)[index];
     }
     int calls = 0;
     std::set<std::string> pages;
@@ -655,31 +658,43 @@ private:
 
 // Pages of known text that read far worse than training promises point at
 // Tesseract's page layout (a face whose glyphs fall apart in halves, or are
-// drawn in separate bars): the file is read with each layout setting and both,
-// on the kept rows, new lines spliced from them and the samples, and keeps the
-// one that reads a suspect page clearly better, no page worse, all pages best.
+// drawn in separate bars): the file is read with each layout setting and
+// both, on the kept rows, new lines spliced from them and the samples, and
+// keeps the one that reads a suspect page clearly better, no page worse, all
+// pages best.
 TEST(LstmLayout, ASettingOnlyWhenItReadsASuspectPageClearlyBetterAndNoPageWorse) {
     SetToolTrace(false);
-    const LayoutReader::Scores good = {0.97, 0.97, 0.97, 0.97};
+    const LayoutReader::Scores good = {0.97, 0.97, 0.97, 0.97, 0.97};
     const struct {
         const char *what;
         LayoutReader::Scores kept, fresh, samples;
         int reads;
         const char *kept_settings;  // what the file's configuration ends up asking for
     } cases[] = {
-        {"kept rows in halves", {0.20, 0.90, 0.20, 0.85}, good, good, 12, "rows"},
+        {"kept rows in halves", {0.20, 0.90, 0.20, 0.85, 0.80}, good, good, 15, "rows"},
         {"new lines in halves",
-         {1.00, 1.00, 1.00, 1.00},
-         {0.22, 0.99, 0.22, 0.99},
+         {1.00, 1.00, 1.00, 1.00, 1.00},
+         {0.22, 0.99, 0.22, 0.99, 0.99},
          good,
-         12,
+         15,
          "rows"},
-        {"bars: samples read empty", good, good, {0.02, 0.02, 0.95, 0.99}, 12, "both"},
-        {"the better of two that mend", {0.20, 0.90, 0.99, 0.20}, good, good, 12, "filled"},
-        {"not the layout", {0.20, 0.25, 0.22, 0.24}, {0.50, 0.52, 0.51, 0.50}, good, 12, ""},
-        {"another page worse", {0.20, 0.90, 0.20, 0.20}, {0.99, 0.95, 0.99, 0.99}, good, 12, ""},
-        {"reads well as it is", {0.95, 1.00, 1.00, 1.00}, good, good, 3, ""},
-        {"the reader cannot load it", {-1, 0.90, 0.90, 0.90}, good, good, 1, ""},
+        {"bars: samples read empty", good, good, {0.02, 0.02, 0.95, 0.99, 0.90}, 15, "both"},
+        {"larger bars in halves", {0.00, 0.00, 0.00, 0.00, 0.95}, good, good, 15, "thrice"},
+        {"the better of two that mend", {0.20, 0.90, 0.99, 0.20, 0.20}, good, good, 15, "filled"},
+        {"not the layout",
+         {0.20, 0.25, 0.22, 0.24, 0.21},
+         {0.50, 0.52, 0.51, 0.50, 0.50},
+         good,
+         15,
+         ""},
+        {"another page worse",
+         {0.20, 0.90, 0.20, 0.20, 0.20},
+         {0.99, 0.95, 0.99, 0.99, 0.99},
+         good,
+         15,
+         ""},
+        {"reads well as it is", {0.95, 1.00, 1.00, 1.00, 1.00}, good, good, 3, ""},
+        {"the reader cannot load it", {-1, 0.90, 0.90, 0.90, 0.90}, good, good, 1, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -702,7 +717,7 @@ TEST(LstmLayout, ASettingOnlyWhenItReadsASuspectPageClearlyBetterAndNoPageWorse)
             EXPECT_EQ(reader->pages, (std::set<std::string>{"Kept rows", "New lines", "Samples"}));
         }
         EXPECT_EQ(output.find("keeping the blobs that fill their box") != std::string::npos,
-                  c.reads == 12)
+                  c.reads == 15)
             << output;
         const std::string text = ConfigOf(folder.Path() + "trained.traineddata");
         EXPECT_NE(text, "(unreadable)") << output;
@@ -710,8 +725,10 @@ TEST(LstmLayout, ASettingOnlyWhenItReadsASuspectPageClearlyBetterAndNoPageWorse)
         EXPECT_EQ(text.find("textord_min_linesize 2") != std::string::npos,
                   want == "rows" || want == "both")
             << text;
+        EXPECT_EQ(text.find("textord_min_linesize 3") != std::string::npos, want == "thrice")
+            << text;
         EXPECT_EQ(text.find("textord_noise_area_ratio 1.1") != std::string::npos,
-                  want == "filled" || want == "both")
+                  want == "filled" || want == "both" || want == "thrice")
             << text;
         EXPECT_TRUE(folder.TmpEntries().empty());
     }
