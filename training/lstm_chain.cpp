@@ -729,6 +729,18 @@ void ChooseLayout(const TrainJob &job, const ReadBackPage *samplesPage, std::str
     Note(output, note.c_str());
 }
 
+// Has tesseract make a training file of a page; when it leaves none, once
+// more keeping the blobs that fill their box. Whether the file is there.
+bool MakeTrainingFile(const std::function<ToolArguments(bool filledBlobsKept)> &arguments,
+                      const std::string &file, const char *page, std::string &output) {
+    RunTool(ToolPath("tesseract"), arguments(false), output, ToolTimeLimitMs());
+    if (FileExists(file)) return true;
+    output += std::string("tesseract found no row on the ") + page +
+              "; once more keeping the blobs that fill their box.\n";
+    RunTool(ToolPath("tesseract"), arguments(true), output, ToolTimeLimitMs());
+    return FileExists(file);
+}
+
 }  // namespace
 
 TrainResult RunLstmChain(const TrainJob &job, std::string &output,
@@ -736,29 +748,17 @@ TrainResult RunLstmChain(const TrainJob &job, std::string &output,
     if (!LabelsFitBase(job, output)) return kTrainNoCheckpoint;
 
     const std::string trainingFile = TmpPath("tmp.font.exp0.lstmf");
-    RunTool(ToolPath("tesseract"), LstmTesseractArguments(job.lang, job.trainPsm), output,
-            ToolTimeLimitMs());
-    if (!FileExists(trainingFile)) {
-        output +=
-            "tesseract found no row on the glyph page; once more keeping the blobs that "
-            "fill their box.\n";
-        RunTool(ToolPath("tesseract"), LstmTesseractArguments(job.lang, job.trainPsm, true), output,
-                ToolTimeLimitMs());
-    }
-    if (!FileExists(trainingFile)) return kTrainNoTrainingFile;
+    const auto glyphPage = [&job](bool kept) {
+        return LstmTesseractArguments(job.lang, job.trainPsm, kept);
+    };
+    if (!MakeTrainingFile(glyphPage, trainingFile, "glyph page", output))
+        return kTrainNoTrainingFile;
 
     bool lines = false;
     size_t spliced = 0;
     if (WriteLinesPage(job, 0, output, spliced)) {
-        RunTool(ToolPath("tesseract"), LstmLinesArguments(job.lang), output, ToolTimeLimitMs());
-        if (!FileExists(TmpPath("lines.lstmf"))) {
-            output +=
-                "tesseract found no row on the lines page; once more keeping the blobs "
-                "that fill their box.\n";
-            RunTool(ToolPath("tesseract"), LstmLinesArguments(job.lang, 0, true), output,
-                    ToolTimeLimitMs());
-        }
-        lines = FileExists(TmpPath("lines.lstmf"));
+        const auto linesPage = [&job](bool kept) { return LstmLinesArguments(job.lang, 0, kept); };
+        lines = MakeTrainingFile(linesPage, TmpPath("lines.lstmf"), "lines page", output);
         if (!lines)
             output +=
                 "tesseract made no training file of the lines; the glyph page alone is trained.\n";

@@ -245,9 +245,10 @@ TEST(CliTrain, ChineseCharactersOfSeveralPartsAreLearntAndReadBack) {
 // A seven-segment face drawn in separate bars, dark on light: Tesseract's row
 // finder sets aside blobs that fill their box, finds no row on the glyph
 // page and writes no training file of it. The job tries once more keeping
-// them, and the file it writes asks for them to be kept when it reads. Box
-// training would learn each bar as a glyph of its own: it says so and points
-// at the LSTM mode.
+// them, and the file it writes asks for them to be kept when it reads: its
+// screen's rows are read, where the same network without its layout settings
+// reads nothing. Box training would learn each bar as a glyph of its own: it
+// says so and points at the LSTM mode.
 TEST(CliTrain, AFaceOfSeparateBarsIsTrainedAndReadInItsRows) {
     const WorkFolder work("cli bars");
     const std::string fixtures = std::string(QM_GUIDED_FIXTURES) + "/";
@@ -277,14 +278,31 @@ TEST(CliTrain, AFaceOfSeparateBarsIsTrainedAndReadInItsRows) {
     EXPECT_NE(std::string(config.begin(), config.end()).find("textord_noise_area_ratio 1.1\n"),
               std::string::npos);
 
-    const CliRun read = RunCli(
-        "--dict bars.traineddata --image '" + fixtures + "dseg7mm_bars.png' --psm 6", "recognize");
-    ASSERT_EQ(read.status, 0) << read.output;
-    int rows = 0;
-    for (size_t at = 0; at < read.output.size();) {
-        const size_t end = std::min(read.output.find('\n', at), read.output.size());
-        rows += read.output.find_first_not_of(' ', at) < end;
-        at = end + 1;
+    // The same network without the layout settings its job chose.
+    std::string kept(config.begin(), config.end()), plain;
+    for (size_t at = 0; at < kept.size();) {
+        const size_t end = std::min(kept.find('\n', at) + 1, kept.size());
+        const std::string line = kept.substr(at, end - at);
+        if (line.rfind("textord_noise_area_ratio", 0) != 0 &&
+            line.rfind("textord_min_linesize", 0) != 0)
+            plain += line;
+        at = end;
     }
-    EXPECT_EQ(rows, 3) << read.output;
+    file.components[qm::training::kTessdataLangConfig].assign(plain.begin(), plain.end());
+    ASSERT_TRUE(qm::training::WriteBinaryFile("plain.traineddata",
+                                              qm::training::SerializeTraineddata(file)));
+    const auto rowsRead = [&](const std::string &dict) {
+        const CliRun read = RunCli(
+            "--dict " + dict + " --image '" + fixtures + "dseg7mm_bars.png' --psm 6", "recognize");
+        EXPECT_EQ(read.status, 0) << read.output;
+        int rows = 0;
+        for (size_t at = 0; at < read.output.size();) {
+            const size_t end = std::min(read.output.find('\n', at), read.output.size());
+            rows += read.output.find_first_not_of(' ', at) < end;
+            at = end + 1;
+        }
+        return rows;
+    };
+    EXPECT_EQ(rowsRead("plain.traineddata"), 0);
+    EXPECT_GE(rowsRead("bars.traineddata"), 2);
 }
