@@ -13,8 +13,8 @@ inline constexpr const char *kProportionalWords = "textord_force_make_prop_words
 // Tesseract sizes a page's rows from its blobs' height: a face whose glyphs
 // fall apart into an upper and a lower half (a small seven-segment face, dark
 // on light) gets every half read as a row of its own. Twice the usual size
-// holds the halves together; only a library whose kept rows read far worse
-// than with it gets it, since it also takes small points for noise.
+// holds the halves together; only a library whose pages read far worse than
+// with it gets it, since it also takes small points for noise.
 inline constexpr const char *kRowsOfSplitGlyphs = "textord_min_linesize 2\n";
 
 // Tesseract sizes rows without the blobs that fill their box (bars, points,
@@ -22,11 +22,12 @@ inline constexpr const char *kRowsOfSplitGlyphs = "textord_min_linesize 2\n";
 // (a small segment display, dark on light) leaves nothing to size a row by,
 // and its page reads empty. A ratio above one keeps every blob.
 inline constexpr const char *kFilledBlobsKept = "textord_noise_area_ratio 1.1\n";
+// The same as a Tesseract command line option.
+inline constexpr const char *kFilledBlobsKeptOption = "textord_noise_area_ratio=1.1";
+
 // A larger face of separate bars (DSEG7 Classic Mini at 28 px) still has its
 // rows found in halves with the usual size doubled: its halves are sized by
 // the vertical bars alone. With the filled blobs kept it needs three times.
 inline constexpr const char *kRowsOfSplitBars = "textord_min_linesize 3\n";
-// The same as a Tesseract command line option.
-inline constexpr const char *kFilledBlobsKeptOption = "textord_noise_area_ratio=1.1";
 
 }  // namespace qm::training
