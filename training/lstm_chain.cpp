@@ -640,19 +640,27 @@ namespace {
 // at that; the file is then read with each layout setting that mends one of
 // them, and with both (rows twice or three times the usual size), and keeps
 // the one that reads a suspect page clearly better, no page worse, and all
-// pages best.
+// pages best. The samples page, glyphs sorted by height, is like no screen:
+// only a page it loses nearly whole is telling (partly read, the settings it
+// asked for lost points of the screens of a DSEG14 Modern Mini face).
 void ChooseLayout(const TrainJob &job, const ReadBackPage *samplesPage, std::string &output) {
     constexpr double kLayoutSuspect = 0.9;
+    constexpr double kSamplesLayoutSuspect = 0.5;
     constexpr double kClearlyBetter = 0.1;
     constexpr double kNoWorse = 0.01;
     if (!job.reader) return;
     std::vector<ReadBackPage> pages;
+    std::vector<double> suspectBelow;
     if (LearnsFromKeptRows(job)) {
         const std::vector<trainer::KeptRow> rows = trainer::LoadKeptRows(job.rowsFolder);
         pages.push_back(KeptRowsPage(rows));
         pages.push_back(NewLinesPage(rows));
+        suspectBelow = {kLayoutSuspect, kLayoutSuspect};
     }
-    if (samplesPage) pages.push_back(*samplesPage);
+    if (samplesPage) {
+        pages.push_back(*samplesPage);
+        suspectBelow.push_back(kSamplesLayoutSuspect);
+    }
     const std::string folder = ReadBackFolder();
     const std::string path = TmpPath("tmp.traineddata");
     std::vector<double> usual(pages.size(), -1);
@@ -661,7 +669,7 @@ void ChooseLayout(const TrainJob &job, const ReadBackPage *samplesPage, std::str
         if (pages[k].rows.empty()) continue;
         usual[k] = job.reader->Accuracy(path, 1, folder, pages[k]);
         if (usual[k] < 0) return;  // the file cannot be read back at all
-        suspect = suspect || usual[k] < kLayoutSuspect;
+        suspect = suspect || usual[k] < suspectBelow[k];
     }
     if (!suspect) return;
     std::vector<uint8_t> bytes;
@@ -704,7 +712,7 @@ void ChooseLayout(const TrainJob &job, const ReadBackPage *samplesPage, std::str
         for (size_t k = 0; k < pages.size(); ++k) {
             if (usual[k] < 0) continue;
             read[k] = job.reader->Accuracy(candidate, 1, folder, pages[k]);
-            gains = gains || (usual[k] < kLayoutSuspect && read[k] >= usual[k] + kClearlyBetter);
+            gains = gains || (usual[k] < suspectBelow[k] && read[k] >= usual[k] + kClearlyBetter);
             loses = loses || read[k] < usual[k] - kNoWorse;
             total += read[k];
         }

@@ -659,9 +659,9 @@ private:
 // Pages of known text that read far worse than training promises point at
 // Tesseract's page layout (a face whose glyphs fall apart in halves, or are
 // drawn in separate bars): the file is read with each layout setting and
-// both, on the kept rows, new lines spliced from them and the samples, and
-// keeps the one that reads a suspect page clearly better, no page worse, all
-// pages best.
+// both, on the kept rows, new lines spliced from them and the samples (below
+// .9 suspect, the samples below .5), and keeps the one that reads a suspect
+// page clearly better, no page worse, all pages best.
 TEST(LstmLayout, ASettingOnlyWhenItReadsASuspectPageClearlyBetterAndNoPageWorse) {
     SetToolTrace(false);
     const LayoutReader::Scores good = {0.97, 0.97, 0.97, 0.97, 0.97};
@@ -679,6 +679,8 @@ TEST(LstmLayout, ASettingOnlyWhenItReadsASuspectPageClearlyBetterAndNoPageWorse)
          15,
          "rows"},
         {"bars: samples read empty", good, good, {0.02, 0.02, 0.95, 0.99, 0.90}, 15, "both"},
+        // Glyphs sorted by height make a page like no screen: only one lost nearly whole tells.
+        {"samples read in part", good, good, {0.58, 1.00, 0.40, 1.00, 1.00}, 3, ""},
         {"larger bars in halves", {0.00, 0.00, 0.00, 0.00, 0.95}, good, good, 15, "thrice"},
         {"the better of two that mend", {0.20, 0.90, 0.99, 0.20, 0.20}, good, good, 15, "filled"},
         {"not the layout",
