@@ -539,6 +539,22 @@ std::string LinesList(const TrainJob &job, const std::string &glyphPage, int run
     return job.lines.glyphPage ? glyphPage + "\n" + lines : lines;
 }
 
+// Has tesseract make a training file of a page; when it leaves none, once
+// more keeping the blobs that fill their box. Whether the file is there.
+// Without `toWindow` the output only collects in `output` (a run beside others).
+bool MakeTrainingFile(const std::function<ToolArguments(bool filledBlobsKept)> &arguments,
+                      const std::string &file, const char *page, std::string &output,
+                      bool toWindow = true) {
+    RunToolReport(ToolPath("tesseract"), arguments(false), output, ToolTimeLimitMs(), nullptr,
+                  toWindow);
+    if (FileExists(file)) return true;
+    output += std::string("tesseract found no row on the ") + page +
+              "; once more keeping the blobs that fill their box.\n";
+    RunToolReport(ToolPath("tesseract"), arguments(true), output, ToolTimeLimitMs(), nullptr,
+                  toWindow);
+    return FileExists(file);
+}
+
 // Runs after the first get lines spliced anew, each its own page and
 // training file; those that got one join the training.
 void AddLineRuns(const TrainJob &job, const std::string &glyphPage, std::vector<LineRun> &runs,
@@ -547,13 +563,11 @@ void AddLineRuns(const TrainJob &job, const std::string &glyphPage, std::vector<
         std::string notes;  // the first run's said it all
         size_t spliced = 0;
         if (!WriteLinesPage(job, index, notes, spliced)) continue;
-        const std::string file = TmpPath(RunFileName("lines.lstmf", index));
-        for (const bool kept : {false, true}) {
-            if (FileExists(file)) break;
-            RunToolReport(ToolPath("tesseract"), LstmLinesArguments(job.lang, index, kept), notes,
-                          ToolTimeLimitMs(), nullptr, false);
-        }
-        if (!FileExists(file) ||
+        const auto linesPage = [&job, index](bool kept) {
+            return LstmLinesArguments(job.lang, index, kept);
+        };
+        if (!MakeTrainingFile(linesPage, TmpPath(RunFileName("lines.lstmf", index)), "lines page",
+                              notes, false) ||
             !WriteWholeFile(TmpPath(RunFileName("tmp.training_files.txt", index)),
                             LinesList(job, glyphPage, index))) {
             output += "Run " + std::to_string(index + 1) +
@@ -735,18 +749,6 @@ void ChooseLayout(const TrainJob &job, const ReadBackPage *samplesPage, std::str
     note += kept ? std::string(". The trained file reads ") + choices[best].what + ".\n"
                  : std::string(". The trained file keeps Tesseract's usual layout.\n");
     Note(output, note.c_str());
-}
-
-// Has tesseract make a training file of a page; when it leaves none, once
-// more keeping the blobs that fill their box. Whether the file is there.
-bool MakeTrainingFile(const std::function<ToolArguments(bool filledBlobsKept)> &arguments,
-                      const std::string &file, const char *page, std::string &output) {
-    RunTool(ToolPath("tesseract"), arguments(false), output, ToolTimeLimitMs());
-    if (FileExists(file)) return true;
-    output += std::string("tesseract found no row on the ") + page +
-              "; once more keeping the blobs that fill their box.\n";
-    RunTool(ToolPath("tesseract"), arguments(true), output, ToolTimeLimitMs());
-    return FileExists(file);
 }
 
 }  // namespace
