@@ -20,6 +20,7 @@
 #include "lexicore.h"
 #include "load_probe.h"
 #include "ocr_pool.h"
+#include "paper.h"
 
 struct LcOcr {
     std::unique_ptr<tesseract::TessBaseAPI> owned;
@@ -30,6 +31,8 @@ struct LcOcr {
     std::vector<std::pair<std::string, std::string>> changed;
     // The process-wide settings as this recogniser's file (or its caller) asks.
     std::vector<std::pair<std::string, std::string>> processWide;
+    // The page of the last recognition, for mapping its positions back.
+    std::unique_ptr<lexicore::Paper> paper;
 
     LcOcr(std::unique_ptr<tesseract::TessBaseAPI> a, lexicore::OcrKey k)
         : owned(std::move(a)), api(*owned), key(std::move(k)) {}
@@ -64,25 +67,61 @@ bool IsFolder(const char *path) {
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The mask with a paper margin, glyphs dark on light paper.
-std::vector<unsigned char> ToPaper(const unsigned char *mask, int width, int height,
-                                   int &paperWidth, int &paperHeight) {
-    paperWidth = width + 2 * kMargin;
-    paperHeight = height + 2 * kMargin;
-    std::vector<unsigned char> paper(static_cast<size_t>(paperWidth) * paperHeight, 255);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char *in = mask + static_cast<size_t>(y) * width;
-        unsigned char *out = paper.data() + static_cast<size_t>(y + kMargin) * paperWidth + kMargin;
-        for (int x = 0; x < width; ++x) out[x] = in[x] == 0xFF ? 0 : 255;
+// Modes that lay out a page of several rows; the others read one line, word or glyph.
+bool LaysOutRows(tesseract::PageSegMode mode) {
+    switch (mode) {
+        case tesseract::PSM_AUTO_OSD:
+        case tesseract::PSM_AUTO_ONLY:
+        case tesseract::PSM_AUTO:
+        case tesseract::PSM_SINGLE_COLUMN:
+        case tesseract::PSM_SINGLE_BLOCK:
+        case tesseract::PSM_SPARSE_TEXT:
+        case tesseract::PSM_SPARSE_TEXT_OSD:
+            return true;
+        default:
+            return false;
     }
-    return paper;
+}
+
+// Whether the recogniser reads with its LSTM network, whose word boxes the
+// rows' height estimates set (see paper.h).
+bool ReadsWithLstm(tesseract::TessBaseAPI &api) {
+    int mode = 0;
+    return api.GetIntVariable("tessedit_ocr_engine_mode", &mode) &&
+           (mode == tesseract::OEM_LSTM_ONLY || mode == tesseract::OEM_TESSERACT_LSTM_COMBINED);
+}
+
+// Tesseract's confidence in its last reading: its words' confidences, each
+// counted by its characters.
+double ReadingConfidence(tesseract::TessBaseAPI &api) {
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it) return 0.0;
+    double sum = 0.0;
+    double characters = 0.0;
+    do {
+        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+        if (!text) continue;
+        int count = 0;
+        for (const char *p = text.get(); *p != 0; ++p)
+            if ((*p & 0xC0) != 0x80 && *p != ' ' && *p != '\n') ++count;
+        const float conf = it->Confidence(tesseract::RIL_WORD);
+        if (!std::isfinite(conf)) continue;
+        sum += static_cast<double>(conf) * count;
+        characters += count;
+    } while (it->Next(tesseract::RIL_WORD));
+    return characters > 0 ? sum / characters : 0.0;
+}
+
+bool ReadPaper(LcOcr *ocr, std::unique_ptr<lexicore::Paper> paper) {
+    ocr->paper = std::move(paper);
+    const lexicore::Paper &p = *ocr->paper;
+    ocr->api.SetImage(p.Pixels().data(), p.Width(), p.Height(), 1, p.Width());
+    return ocr->api.Recognize(nullptr) == 0;
 }
 
 bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height) {
     if (ocr == nullptr || mask == nullptr || width <= 0 || height <= 0) return false;
     if (width > (1 << 15) || height > (1 << 15)) return false;  // Tesseract's own limit
-    int paperWidth = 0, paperHeight = 0;
-    const std::vector<unsigned char> paper = ToPaper(mask, width, height, paperWidth, paperHeight);
 #ifdef _OPENMP
     // Tesseract's parallel sections spin their threads; on a busy machine this
     // makes one small recognition several times slower, never much faster.
@@ -90,9 +129,18 @@ bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height) {
 #endif
     for (const auto &setting : ocr->processWide)
         ocr->api.SetVariable(setting.first.c_str(), setting.second.c_str());
-    ocr->api.SetImage(paper.data(), paperWidth, paperHeight, 1, paperWidth);
-    const bool done = ocr->api.Recognize(nullptr) == 0;
-    return done;
+    const bool spreadRows = LaysOutRows(ocr->api.GetPageSegMode()) && ReadsWithLstm(ocr->api);
+    auto spread = std::make_unique<lexicore::Paper>(mask, width, height, kMargin, spreadRows);
+    if (!spread->RowsMoved()) return ReadPaper(ocr, std::move(spread));
+    // Moving the rows apart also changes the page's spacing, from which
+    // Tesseract estimates the heights of rows whose blobs say little: read both
+    // ways and keep the reading it is surer of, the page as it is on a tie.
+    if (!ReadPaper(ocr, std::move(spread))) return false;
+    const double spreadConfidence = ReadingConfidence(ocr->api);
+    if (!ReadPaper(ocr, std::make_unique<lexicore::Paper>(mask, width, height, kMargin, false)))
+        return false;
+    if (ReadingConfidence(ocr->api) >= spreadConfidence) return true;
+    return ReadPaper(ocr, std::make_unique<lexicore::Paper>(mask, width, height, kMargin, true));
 }
 
 }  // namespace
@@ -151,6 +199,7 @@ extern "C" char *getTextWithPosTest(LcOcr *ocr, const unsigned char *mask, int l
         if (level < tesseract::RIL_BLOCK || level > tesseract::RIL_SYMBOL) return nullptr;
         if (!Recognize(ocr, mask, width, height)) return nullptr;
         const auto ril = static_cast<tesseract::PageIteratorLevel>(level);
+        const lexicore::Paper &paper = *ocr->paper;
         std::unique_ptr<tesseract::ResultIterator> it(ocr->api.GetIterator());
         std::string json = "[";
         if (it) {
@@ -164,8 +213,8 @@ extern "C" char *getTextWithPosTest(LcOcr *ocr, const unsigned char *mask, int l
                 char numbers[160];
                 std::snprintf(numbers, sizeof numbers,
                               ",\"left\":%d,\"top\":%d,\"right\":%d,\"bottom\":%d,\"conf\":%.2f}",
-                              l - kMargin + left, t - kMargin + top, r - kMargin + left,
-                              b - kMargin + top, std::isfinite(conf) ? conf : 0.0);
+                              paper.MaskX(l) + left, paper.MaskY(t) + top, paper.MaskX(r) + left,
+                              paper.MaskY(b) + top, std::isfinite(conf) ? conf : 0.0);
                 if (!first) json += ',';
                 first = false;
                 json += "{\"text\":";

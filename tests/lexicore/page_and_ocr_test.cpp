@@ -1,10 +1,12 @@
 // saveMat read back, and recognition through the Tesseract functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <vector>
 
 #include "lexicore.h"
 #include "tests/support/engine_handles.h"
@@ -46,6 +48,48 @@ TEST(TesseractOcr, WordsWithPositionsAsJson) {
     EXPECT_NE(text.find("\"text\":\"7\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"conf\":"), std::string::npos) << text;
     EXPECT_EQ(getTextWithPosTest(ocr.get(), mask.data, 5, 0, 0, mask.cols, mask.rows), nullptr);
+}
+
+// A page of rows is given to Tesseract with its rows moved apart; the positions are the mask's.
+TEST(TesseractOcr, LinesOfAPageWithPositionsInTheMask) {
+    const cv::Mat first = RenderLine("TOTAL 4520");
+    const cv::Mat second = RenderLine("LEVEL 12");
+    cv::Mat mask(first.rows + second.rows, std::max(first.cols, second.cols), CV_8UC1,
+                 cv::Scalar(0));
+    first.copyTo(mask(cv::Rect(0, 0, first.cols, first.rows)));
+    second.copyTo(mask(cv::Rect(0, first.rows, second.cols, second.rows)));
+    cv::Mat inkLines;
+    cv::reduce(mask, inkLines, 1, cv::REDUCE_MAX);
+    std::vector<int> inked;
+    for (int y = 0; y < inkLines.rows; ++y)
+        if (inkLines.at<unsigned char>(y) != 0) inked.push_back(y);
+    ASSERT_FALSE(inked.empty());
+    const int secondTop =
+        *std::find_if(inked.begin(), inked.end(), [&](int y) { return y >= first.rows; });
+    const int secondBottom = inked.back() + 1;
+
+    OcrPtr ocr(createOcr(LEXICORE_TEST_TESSDATA, "eng", 6, 3));
+    ASSERT_TRUE(ocr);
+    EngineBuffer<char> json;
+    json.data = getTextWithPosTest(ocr.get(), mask.data, 2, 100, 200, mask.cols, mask.rows);
+    ASSERT_NE(json.data, nullptr);
+    const std::string text(json.data);
+    const size_t at = text.find("{\"text\":\"LEVEL 12\\n\",\"left\":");
+    ASSERT_NE(at, std::string::npos) << text;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + text.find("\"left\":", at),
+                          "\"left\":%d,\"top\":%d,\"right\":%d,\"bottom\":%d", &left, &top, &right,
+                          &bottom),
+              4)
+        << text;
+    EXPECT_NEAR(top, 200 + secondTop, 2) << text;
+    EXPECT_NEAR(bottom, 200 + secondBottom, 2) << text;
+    EXPECT_NE(text.find("TOTAL 4520"), std::string::npos) << text;
+
+    EngineBuffer<char> plain;
+    plain.data = getTextExTest(ocr.get(), mask.data, 0, 0, mask.cols, mask.rows);
+    ASSERT_NE(plain.data, nullptr);
+    EXPECT_EQ(std::string(plain.data), "TOTAL 4520\nLEVEL 12\n");
 }
 
 TEST(TesseractOcr, WhitelistRestrictsTheResult) {
