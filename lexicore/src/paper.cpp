@@ -67,11 +67,10 @@ Paper::Paper(const unsigned char *mask, int width, int height, int margin, bool 
     : margin_(margin) {
     pieces_.push_back({0, 0});
     int added = 0;
-    unsigned char addedPaper = 255;
+    unsigned char ink = 0xFF;
     if (spreadRows) {
         const InkRows found = FindInkRows(mask, width, height);
         const std::vector<InkRows::Row> &rows = found.rows;
-        if (found.ink == 0) addedPaper = 0;  // the mask's background, as the paper shows it
         for (size_t i = 1; i < rows.size(); ++i) {
             const int cut = (rows[i - 1].bottom + rows[i].top) / 2;
             added += std::max(rows[i - 1].bottom - rows[i - 1].top, rows[i].bottom - rows[i].top);
@@ -81,26 +80,19 @@ Paper::Paper(const unsigned char *mask, int width, int height, int margin, bool 
             pieces_.resize(1);
             added = 0;
         }
+        // A light screen as it comes is given dark on light once its rows move.
+        if (pieces_.size() > 1) ink = found.ink;
     }
     width_ = width + 2 * margin;
     height_ = height + added + 2 * margin;
     pixels_.assign(static_cast<size_t>(width_) * height_, 255);
     for (size_t p = 0; p < pieces_.size(); ++p) {
         const int end = p + 1 < pieces_.size() ? pieces_[p + 1].maskTop : height;
-        if (p > 0 && addedPaper != 255) {
-            const Piece &before = pieces_[p - 1];
-            const int lines =
-                (pieces_[p].paperTop - before.paperTop) - (pieces_[p].maskTop - before.maskTop);
-            for (int y = pieces_[p].paperTop - lines; y < pieces_[p].paperTop; ++y)
-                std::fill_n(
-                    pixels_.begin() + static_cast<std::ptrdiff_t>(y + margin) * width_ + margin,
-                    width, addedPaper);
-        }
         for (int y = pieces_[p].maskTop; y < end; ++y) {
             const unsigned char *in = mask + static_cast<size_t>(y) * width;
             const int paperY = pieces_[p].paperTop + (y - pieces_[p].maskTop) + margin;
             unsigned char *out = pixels_.data() + static_cast<size_t>(paperY) * width_ + margin;
-            for (int x = 0; x < width; ++x) out[x] = in[x] == 0xFF ? 0 : 255;
+            for (int x = 0; x < width; ++x) out[x] = in[x] == ink ? 0 : 255;
         }
     }
 }

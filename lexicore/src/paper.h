@@ -4,11 +4,10 @@
 // Tesseract reads each word of a page through a box that reaches from the
 // row's baseline down by the row's descenders and up by its x-height and
 // ascenders, values it estimates from the row's blobs. Faces without the
-// usual shapes (segment displays, all capitals) get estimates up to twice
-// the row's height, so the box takes in pieces of the rows above and below:
-// those read as points, bars or glyphs that are not there, or shrink the row
-// until its points vanish. Blank paper between the rows keeps every box to
-// its own row.
+// usual shapes (segment displays) get estimates up to twice the row's height, so the box takes in
+// pieces of the rows above and below: those read as points, bars or glyphs that are not there, or
+// shrink the row until its points vanish. Blank paper between the rows keeps every box to its own
+// row.
 #pragma once
 
 #include <vector>
@@ -17,11 +16,11 @@ namespace lexicore {
 
 // Inked lines of a mask (width x height bytes, 0xFF = glyph) that hold a text
 // row: [top, bottom) runs of lines with ink, top to bottom. The ink is the
-// value of fewer pixels: a light screen binarised as it comes has its paper at
-// 0xFF and its text at 0, which Tesseract reads as light text on dark. A run lower than
-// a fraction of the middle run's height (a row of points, an accent line, a
-// segment glyph's half) joins the nearer run beside it, and so do runs that
-// a gap of a line or two parts (the halves of segment glyphs).
+// value of fewer pixels: a light screen binarised as it comes has its paper
+// at 0xFF and its text at 0, which Tesseract reads as light text on dark. A
+// run lower than a fraction of the middle run's height (a row of points, an
+// accent line, a segment glyph's half) joins the nearer run beside it, and so
+// do runs that a gap of a line or two parts (the halves of segment glyphs).
 struct InkRows {
     struct Row {
         int top;
@@ -36,7 +35,8 @@ class Paper {
 public:
     // The mask on paper with margin lines of paper all round; with spreadRows,
     // each gap between two ink rows grows by the taller row's height, added
-    // in its middle in the colour of the mask's background.
+    // in its middle, and the ink is dark whichever value it has in the mask
+    // (a mask left as it is keeps 0xFF dark, as it always came).
     Paper(const unsigned char *mask, int width, int height, int margin, bool spreadRows);
 
     const std::vector<unsigned char> &Pixels() const { return pixels_; }

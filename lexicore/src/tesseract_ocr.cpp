@@ -43,6 +43,11 @@ namespace {
 // Paper around the glyphs: Tesseract reads glyphs that touch the image edge poorly.
 constexpr int kMargin = 10;
 
+// How much surer (in Tesseract's confidence points, 0-100) the reading of a
+// page with its rows moved apart must be to be kept: a closer call is as
+// often wrong as right, and the page as it is has always read so.
+constexpr double kMovedRowsSurerBy = 3.0;
+
 // Settings Tesseract keeps once for the whole process, not per recogniser,
 // that a trained file's configuration may set, with Tesseract's defaults.
 // Each recognition sets them as its own file asks: otherwise a file loaded
@@ -134,12 +139,12 @@ bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height) {
     if (!spread->RowsMoved()) return ReadPaper(ocr, std::move(spread));
     // Moving the rows apart also changes the page's spacing, from which
     // Tesseract estimates the heights of rows whose blobs say little: read both
-    // ways and keep the reading it is surer of, the page as it is on a tie.
+    // ways and keep the reading it is clearly surer of.
     if (!ReadPaper(ocr, std::move(spread))) return false;
     const double spreadConfidence = ReadingConfidence(ocr->api);
     if (!ReadPaper(ocr, std::make_unique<lexicore::Paper>(mask, width, height, kMargin, false)))
         return false;
-    if (ReadingConfidence(ocr->api) >= spreadConfidence) return true;
+    if (ReadingConfidence(ocr->api) + kMovedRowsSurerBy >= spreadConfidence) return true;
     return ReadPaper(ocr, std::make_unique<lexicore::Paper>(mask, width, height, kMargin, true));
 }
 

@@ -147,31 +147,44 @@ TEST(Paper, APageTooTallToSpreadIsLeftAsItIs) {
     EXPECT_EQ(paper.MaskY(10 + 5000), 5000);
 }
 
-// A light screen binarised as it comes: its paper is 0xFF and its text 0, which the page
-// shows as light text on dark; the added lines are dark too.
-TEST(Paper, ALightScreenAsItComesKeepsItsBackgroundBetweenTheRows) {
-    std::vector<unsigned char> mask = Mask(40, {{2, 14}, {20, 32}});
-    for (unsigned char &v : mask) v = v == 0xFF ? 0 : 0xFF;
-    const lexicore::InkRows found = lexicore::FindInkRows(mask.data(), kWidth, 40);
-    EXPECT_EQ(Rows(found), "[2,14)[20,32)");
-    EXPECT_EQ(found.ink, 0);
+// A light screen binarised as it comes has its paper at 0xFF and its text at 0, which
+// Tesseract reads as light text on dark. Once its rows move it is given dark on light,
+// added lines and all; left as it is, it stays as it came.
+TEST(Paper, ALightScreenAsItComesIsGivenDarkOnLightOnceItsRowsMove) {
+    struct Case {
+        const char *what;
+        int height;
+        std::vector<std::pair<int, int>> inked;
+        bool spread;
+        int addedLines;
+        bool textDark;
+    };
+    const Case cases[] = {
+        {"moved", 40, {{2, 14}, {20, 32}}, true, 12, true},
+        {"not spread", 40, {{2, 14}, {20, 32}}, false, 0, false},
+        {"one row", 30, {{5, 20}}, true, 0, false},
+    };
     const int margin = 10;
-    const lexicore::Paper paper(mask.data(), kWidth, 40, margin, true);
-    ASSERT_EQ(paper.Height(), 40 + 12 + 2 * margin);
-    for (int py = 0; py < paper.Height(); ++py) {
-        const int my = paper.MaskY(py);
-        const bool added = py >= margin + 17 && py < margin + 17 + 12;
-        for (int x = 0; x < paper.Width(); ++x) {
-            const int mx = x - margin;
-            const bool inMask =
-                mx >= 0 && mx < kWidth && py >= margin && py < paper.Height() - margin;
-            int expected = 255;
-            if (inMask && added)
-                expected = 0;
-            else if (inMask)
-                expected = mask[static_cast<size_t>(my) * kWidth + mx] == 0xFF ? 0 : 255;
-            ASSERT_EQ(paper.Pixels()[static_cast<size_t>(py) * paper.Width() + x], expected)
-                << "paper line " << py << ", column " << x;
+    for (const Case &c : cases) {
+        std::vector<unsigned char> mask = Mask(c.height, c.inked);
+        for (unsigned char &v : mask) v = v == 0xFF ? 0 : 0xFF;
+        const lexicore::InkRows found = lexicore::FindInkRows(mask.data(), kWidth, c.height);
+        EXPECT_EQ(found.ink, 0) << c.what;
+        const lexicore::Paper paper(mask.data(), kWidth, c.height, margin, c.spread);
+        ASSERT_EQ(paper.Height(), c.height + c.addedLines + 2 * margin) << c.what;
+        for (int py = 0; py < paper.Height(); ++py) {
+            const int my = paper.MaskY(py);
+            const bool added = c.addedLines > 0 && py >= margin + 17 && py < margin + 17 + 12;
+            for (int x = 0; x < paper.Width(); ++x) {
+                const int mx = x - margin;
+                int expected = 255;
+                if (mx >= 0 && mx < kWidth && my >= 0 && my < c.height && !added) {
+                    const bool text = mask[static_cast<size_t>(my) * kWidth + mx] == 0;
+                    expected = text == c.textDark ? 0 : 255;
+                }
+                ASSERT_EQ(paper.Pixels()[static_cast<size_t>(py) * paper.Width() + x], expected)
+                    << c.what << ", paper line " << py << ", column " << x;
+            }
         }
     }
 }
