@@ -20,7 +20,8 @@ namespace lexicore {
 // at 0xFF and its text at 0, which Tesseract reads as light text on dark. A
 // run lower than a fraction of the middle run's height (a row of points, an
 // accent line, a segment glyph's half) joins the nearer run beside it, and so
-// do runs that a gap of a line or two parts (the halves of segment glyphs).
+// do runs that a gap of up to an eighth of that height, two lines at least,
+// parts (the halves of segment glyphs).
 struct InkRows {
     struct Row {
         int top;

@@ -45,6 +45,15 @@ bool HoldsMaskLine(const lexicore::Paper &paper, int paperY, const std::vector<u
     return true;
 }
 
+// A mask of inked line ranges and the page it should give.
+struct PageCase {
+    const char *what;
+    int height;
+    std::vector<std::pair<int, int>> inked;
+    bool spread;
+    int addedLines;
+};
+
 bool IsBlank(const lexicore::Paper &paper, int paperY) {
     const auto line = paper.Pixels().begin() + static_cast<std::ptrdiff_t>(paperY) * paper.Width();
     return std::all_of(line, line + paper.Width(), [](unsigned char v) { return v == 255; });
@@ -80,14 +89,7 @@ TEST(InkRows, RowsAreRunsOfInkedLinesWithTheirSmallPiecesJoined) {
 }
 
 TEST(Paper, EveryMaskLineLiesOnceOnThePaperAndMapsBack) {
-    struct Case {
-        const char *what;
-        int height;
-        std::vector<std::pair<int, int>> inked;
-        bool spread;
-        int addedLines;
-    };
-    const Case cases[] = {
+    const PageCase cases[] = {
         {"not spread", 40, {{2, 14}, {20, 32}}, false, 0},
         {"one row", 30, {{5, 20}}, true, 0},
         {"two rows", 40, {{2, 14}, {20, 32}}, true, 12},
@@ -96,7 +98,7 @@ TEST(Paper, EveryMaskLineLiesOnceOnThePaperAndMapsBack) {
         {"halves stay together", 40, {{2, 8}, {9, 15}, {24, 36}}, true, 13},
     };
     const int margin = 10;
-    for (const Case &c : cases) {
+    for (const PageCase &c : cases) {
         const std::vector<unsigned char> mask = Mask(c.height, c.inked);
         const lexicore::Paper paper(mask.data(), kWidth, c.height, margin, c.spread);
         ASSERT_EQ(paper.Width(), kWidth + 2 * margin) << c.what;
@@ -151,18 +153,13 @@ TEST(Paper, APageTooTallToSpreadIsLeftAsItIs) {
 // Tesseract reads as light text on dark. Once its rows move it is given dark on light,
 // added lines and all; left as it is, it stays as it came.
 TEST(Paper, ALightScreenAsItComesIsGivenDarkOnLightOnceItsRowsMove) {
-    struct Case {
-        const char *what;
-        int height;
-        std::vector<std::pair<int, int>> inked;
-        bool spread;
-        int addedLines;
+    struct Case : PageCase {
         bool textDark;
     };
     const Case cases[] = {
-        {"moved", 40, {{2, 14}, {20, 32}}, true, 12, true},
-        {"not spread", 40, {{2, 14}, {20, 32}}, false, 0, false},
-        {"one row", 30, {{5, 20}}, true, 0, false},
+        {{"moved", 40, {{2, 14}, {20, 32}}, true, 12}, true},
+        {{"not spread", 40, {{2, 14}, {20, 32}}, false, 0}, false},
+        {{"one row", 30, {{5, 20}}, true, 0}, false},
     };
     const int margin = 10;
     for (const Case &c : cases) {
