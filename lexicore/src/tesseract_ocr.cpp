@@ -142,10 +142,11 @@ bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height) {
     // ways and keep the reading it is clearly surer of.
     if (!ReadPaper(ocr, std::move(spread))) return false;
     const double spreadConfidence = ReadingConfidence(ocr->api);
+    spread = std::move(ocr->paper);
     if (!ReadPaper(ocr, std::make_unique<lexicore::Paper>(mask, width, height, kMargin, false)))
         return false;
     if (ReadingConfidence(ocr->api) + kMovedRowsSurerBy >= spreadConfidence) return true;
-    return ReadPaper(ocr, std::make_unique<lexicore::Paper>(mask, width, height, kMargin, true));
+    return ReadPaper(ocr, std::move(spread));
 }
 
 }  // namespace
