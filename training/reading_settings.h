@@ -20,8 +20,13 @@ inline constexpr const char *kRowsOfSplitGlyphs = "textord_min_linesize 2\n";
 // Tesseract sizes rows without the blobs that fill their box (bars, points,
 // specks), and takes the short ones for noise: a face drawn in separate bars
 // (a small segment display, dark on light) leaves nothing to size a row by,
-// and its page reads empty. A ratio above one keeps every blob.
-inline constexpr const char *kFilledBlobsKept = "textord_noise_area_ratio 1.1\n";
+// and its page reads empty. A ratio above one keeps every blob. Tesseract
+// also drops a row whose pieces are mostly small against the x-height it
+// estimates for the row, as noise: such a face's rows are nothing else, and a
+// whole row went unread (DSEG7 Classic Mini at 28 px, one screen in three).
+inline constexpr const char *kFilledBlobsKept =
+    "textord_noise_area_ratio 1.1\n"
+    "textord_noise_rejrows 0\n";
 // The same as a Tesseract command line option.
 inline constexpr const char *kFilledBlobsKeptOption = "textord_noise_area_ratio=1.1";
 

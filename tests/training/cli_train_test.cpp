@@ -283,8 +283,7 @@ TEST(CliTrain, AFaceOfSeparateBarsIsTrainedAndReadInItsRows) {
     for (size_t at = 0; at < kept.size();) {
         const size_t end = std::min(kept.find('\n', at) + 1, kept.size());
         const std::string line = kept.substr(at, end - at);
-        if (line.rfind("textord_noise_area_ratio", 0) != 0 &&
-            line.rfind("textord_min_linesize", 0) != 0)
+        if (line.rfind("textord_noise_", 0) != 0 && line.rfind("textord_min_linesize", 0) != 0)
             plain += line;
         at = end;
     }
