@@ -13,6 +13,11 @@ constexpr int kMostLines = 1 << 15;
 // A run of inked lines lower than this part of the middle run's height is no row of its own.
 constexpr double kLeastRowPart = 0.4;
 
+// Runs a gap of a line or two parts are one row when one of them is lower than
+// this part of the middle run (the halves of segment glyphs); rows of full
+// height set that close (small Chinese text with little leading) stay apart.
+constexpr double kPieceOfRowPart = 0.7;
+
 int MiddleHeight(const std::vector<InkRows::Row> &rows) {
     std::vector<int> heights;
     for (const auto &row : rows) heights.push_back(row.bottom - row.top);
@@ -39,7 +44,9 @@ InkRows FindInkRows(const unsigned char *mask, int width, int height) {
     const int middle = MiddleHeight(rows);
     const int joinedGap = std::max(2, middle / 8);
     for (size_t i = 1; i < rows.size();) {
-        if (rows[i].top - rows[i - 1].bottom <= joinedGap) {
+        const int lower =
+            std::min(rows[i].bottom - rows[i].top, rows[i - 1].bottom - rows[i - 1].top);
+        if (rows[i].top - rows[i - 1].bottom <= joinedGap && lower < kPieceOfRowPart * middle) {
             rows[i - 1].bottom = rows[i].bottom;
             rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

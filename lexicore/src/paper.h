@@ -21,7 +21,8 @@ namespace lexicore {
 // run lower than a fraction of the middle run's height (a row of points, an
 // accent line, a segment glyph's half) joins the nearer run beside it, and so
 // do runs that a gap of up to an eighth of that height, two lines at least,
-// parts (the halves of segment glyphs).
+// parts when one of them is lower than 0.7 of it (the halves of segment
+// glyphs; full rows that close stay apart).
 struct InkRows {
     struct Row {
         int top;

@@ -43,11 +43,6 @@ namespace {
 // Paper around the glyphs: Tesseract reads glyphs that touch the image edge poorly.
 constexpr int kMargin = 10;
 
-// How much surer (in Tesseract's confidence points, 0-100) the reading of a
-// page with its rows moved apart must be to be kept: a closer call is as
-// often wrong as right, and the page as it is has always read so.
-constexpr double kMovedRowsSurerBy = 3.0;
-
 // Settings Tesseract keeps once for the whole process, not per recogniser,
 // that a trained file's configuration may set, with Tesseract's defaults.
 // Each recognition sets them as its own file asks: otherwise a file loaded
@@ -96,13 +91,13 @@ bool ReadsWithLstm(tesseract::TessBaseAPI &api) {
            (mode == tesseract::OEM_LSTM_ONLY || mode == tesseract::OEM_TESSERACT_LSTM_COMBINED);
 }
 
-// Tesseract's confidence in its last reading: its words' confidences, each
-// counted by its characters.
+// Tesseract's confidence in its last reading, summed over its characters
+// (each counted with its word's confidence, 0-100): a reading that leaves out
+// a row has less of it, however sure it is of the rows it kept.
 double ReadingConfidence(tesseract::TessBaseAPI &api) {
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it) return 0.0;
     double sum = 0.0;
-    double characters = 0.0;
     do {
         std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
         if (!text) continue;
@@ -112,9 +107,8 @@ double ReadingConfidence(tesseract::TessBaseAPI &api) {
         const float conf = it->Confidence(tesseract::RIL_WORD);
         if (!std::isfinite(conf)) continue;
         sum += static_cast<double>(conf) * count;
-        characters += count;
     } while (it->Next(tesseract::RIL_WORD));
-    return characters > 0 ? sum / characters : 0.0;
+    return sum;
 }
 
 bool ReadPaper(LcOcr *ocr, std::unique_ptr<lexicore::Paper> paper) {
@@ -139,13 +133,13 @@ bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height) {
     if (!spread->RowsMoved()) return ReadPaper(ocr, std::move(spread));
     // Moving the rows apart also changes the page's spacing, from which
     // Tesseract estimates the heights of rows whose blobs say little: read both
-    // ways and keep the reading it is clearly surer of.
+    // ways and keep the reading whose characters it is surer of in all.
     if (!ReadPaper(ocr, std::move(spread))) return false;
     const double spreadConfidence = ReadingConfidence(ocr->api);
     spread = std::move(ocr->paper);
     if (!ReadPaper(ocr, std::make_unique<lexicore::Paper>(mask, width, height, kMargin, false)))
         return false;
-    if (ReadingConfidence(ocr->api) + kMovedRowsSurerBy >= spreadConfidence) return true;
+    if (ReadingConfidence(ocr->api) >= spreadConfidence) return true;
     return ReadPaper(ocr, std::move(spread));
 }
 

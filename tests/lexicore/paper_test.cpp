@@ -73,8 +73,10 @@ TEST(InkRows, RowsAreRunsOfInkedLinesWithTheirSmallPiecesJoined) {
         {"one row", 30, {{5, 20}}, "[5,20)"},
         {"two rows", 40, {{2, 14}, {20, 32}}, "[2,14)[20,32)"},
         {"three rows, one lower", 60, {{2, 14}, {20, 28}, {40, 52}}, "[2,14)[20,28)[40,52)"},
-        // The halves of segment glyphs, a line apart.
-        {"halves a line apart", 40, {{2, 8}, {9, 15}, {24, 36}}, "[2,15)[24,36)"},
+        // The halves of a row of segment glyphs, a line apart, among whole rows.
+        {"halves a line apart", 60, {{2, 8}, {9, 15}, {24, 36}, {44, 56}}, "[2,15)[24,36)[44,56)"},
+        // Whole rows set that close (small Chinese text with little leading).
+        {"whole rows a line apart", 60, {{2, 14}, {15, 27}, {29, 41}}, "[2,14)[15,27)[29,41)"},
         // Points under a row that ends higher (a row of "." and ","): nearer the row above.
         {"points nearer the row above", 60, {{2, 14}, {17, 19}, {30, 42}}, "[2,19)[30,42)"},
         {"points nearer the row below", 60, {{2, 14}, {24, 26}, {29, 41}}, "[2,14)[24,41)"},
@@ -95,7 +97,7 @@ TEST(Paper, EveryMaskLineLiesOnceOnThePaperAndMapsBack) {
         {"two rows", 40, {{2, 14}, {20, 32}}, true, 12},
         // Each gap grows by the taller of its two rows.
         {"three rows", 60, {{2, 14}, {20, 28}, {40, 56}}, true, 12 + 16},
-        {"halves stay together", 40, {{2, 8}, {9, 15}, {24, 36}}, true, 13},
+        {"halves stay together", 60, {{2, 8}, {9, 15}, {24, 36}, {44, 56}}, true, 13 + 12},
     };
     const int margin = 10;
     for (const PageCase &c : cases) {
