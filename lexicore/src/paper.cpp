@@ -1,6 +1,7 @@
 #include "paper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace lexicore {
@@ -18,6 +19,19 @@ constexpr double kLeastRowPart = 0.4;
 // height set that close (small Chinese text with little leading) stay apart.
 constexpr double kPieceOfRowPart = 0.7;
 
+// Rows set without leading touch, and one run of inked lines holds them all:
+// its ink per line then repeats at the rows' pitch. The pitch is looked for
+// between these lines and a little over half the run.
+constexpr int kLeastPitch = 8;
+constexpr int kMostPitch = 256;
+constexpr double kMostPitchPart = 1 / 1.8;
+// How alike the run must be to itself one pitch further down (a correlation).
+constexpr double kLeastRepetition = 0.3;
+// Two or three rows repeat at two or three times the pitch as well; half a
+// pitch that repeats nearly as well as the best one is the pitch (a segment
+// glyph's halves repeat at half the pitch, though less well than its rows).
+constexpr double kHalfPitchPart = 0.75;
+
 int MiddleHeight(const std::vector<InkRows::Row> &rows) {
     std::vector<int> heights;
     for (const auto &row : rows) heights.push_back(row.bottom - row.top);
@@ -25,22 +39,82 @@ int MiddleHeight(const std::vector<InkRows::Row> &rows) {
     return heights[heights.size() / 2];
 }
 
-}  // namespace
-
-InkRows FindInkRows(const unsigned char *mask, int width, int height) {
-    InkRows found;
-    const size_t pixels = static_cast<size_t>(width) * height;
-    if (static_cast<size_t>(std::count(mask, mask + pixels, 0xFF)) * 2 > pixels) found.ink = 0;
-    std::vector<InkRows::Row> &rows = found.rows;
-    for (int y = 0; y < height; ++y) {
-        const unsigned char *line = mask + static_cast<size_t>(y) * width;
-        if (std::find(line, line + width, found.ink) == line + width) continue;
-        if (!rows.empty() && rows.back().bottom == y)
-            rows.back().bottom = y + 1;
-        else
-            rows.push_back({y, y + 1});
+// The pitch at which a run's ink per line repeats (0: none), by the
+// correlation of the profile with itself shifted by each pitch.
+int RepeatingPitch(const std::vector<double> &profile) {
+    const int n = static_cast<int>(profile.size());
+    const int most = std::min(kMostPitch, static_cast<int>(n * kMostPitchPart));
+    if (most < kLeastPitch) return 0;
+    double mean = 0;
+    for (double v : profile) mean += v;
+    mean /= n;
+    std::vector<double> q(profile.size());
+    for (int i = 0; i < n; ++i) q[static_cast<size_t>(i)] = profile[static_cast<size_t>(i)] - mean;
+    std::vector<double> alike(static_cast<size_t>(most) + 1, -1.0);
+    int best = 0;
+    for (int lag = kLeastPitch; lag <= most; ++lag) {
+        double both = 0, upper = 0, lower = 0;
+        for (int i = 0; i + lag < n; ++i) {
+            const double a = q[static_cast<size_t>(i)];
+            const double b = q[static_cast<size_t>(i + lag)];
+            both += a * b;
+            upper += a * a;
+            lower += b * b;
+        }
+        const double scale = std::sqrt(upper * lower);
+        alike[static_cast<size_t>(lag)] = scale > 0 ? both / scale : 0.0;
+        if (best == 0 || alike[static_cast<size_t>(lag)] > alike[static_cast<size_t>(best)])
+            best = lag;
     }
-    if (rows.size() < 2) return found;
+    const double bestAlike = alike[static_cast<size_t>(best)];
+    int pitch = best;
+    for (;;) {
+        int half = 0;
+        for (int lag : {pitch / 2 - 1, pitch / 2, pitch / 2 + 1, (pitch + 1) / 2})
+            if (lag >= kLeastPitch && lag <= most &&
+                (half == 0 || alike[static_cast<size_t>(lag)] > alike[static_cast<size_t>(half)]))
+                half = lag;
+        if (half == 0 || alike[static_cast<size_t>(half)] < kHalfPitchPart * bestAlike) break;
+        pitch = half;
+    }
+    return alike[static_cast<size_t>(pitch)] >= kLeastRepetition ? pitch : 0;
+}
+
+// Cuts each run that holds several rows at their pitch. A page of one run
+// needs three repeats (a row of segment glyphs repeats twice at half its
+// height); on a page of several, a run must also be far taller than most.
+void SplitTouchingRows(const unsigned char *mask, int width, unsigned char ink,
+                       std::vector<InkRows::Row> &rows) {
+    if (rows.empty()) return;
+    const int middle = MiddleHeight(rows);
+    const int repeats = rows.size() == 1 ? 3 : 2;
+    std::vector<InkRows::Row> split;
+    for (const auto &row : rows) {
+        const int height = row.bottom - row.top;
+        int pieces = 1;
+        if (height >= 2 * kLeastPitch && (rows.size() == 1 || height >= 1.8 * middle)) {
+            std::vector<double> profile;
+            for (int y = row.top; y < row.bottom; ++y) {
+                const unsigned char *line = mask + static_cast<size_t>(y) * width;
+                profile.push_back(static_cast<double>(std::count(line, line + width, ink)));
+            }
+            const int pitch = RepeatingPitch(profile);
+            if (pitch > 0)
+                pieces = static_cast<int>(std::lround(static_cast<double>(height) / pitch));
+            if (pieces < repeats) pieces = 1;
+        }
+        for (int k = 0; k < pieces; ++k)
+            split.push_back(
+                {row.top + static_cast<int>(std::lround(static_cast<double>(k) * height / pieces)),
+                 row.top +
+                     static_cast<int>(std::lround(static_cast<double>(k + 1) * height / pieces))});
+    }
+    rows = std::move(split);
+}
+
+// Joins the runs that are pieces of one row (see FindInkRows).
+void JoinPiecesOfRows(std::vector<InkRows::Row> &rows) {
+    if (rows.size() < 2) return;
     const int middle = MiddleHeight(rows);
     const int joinedGap = std::max(2, middle / 8);
     for (size_t i = 1; i < rows.size();) {
@@ -67,6 +141,25 @@ InkRows FindInkRows(const unsigned char *mask, int width, int height) {
         into->bottom = std::max(into->bottom, low->bottom);
         rows.erase(low);
     }
+}
+
+}  // namespace
+
+InkRows FindInkRows(const unsigned char *mask, int width, int height) {
+    InkRows found;
+    const size_t pixels = static_cast<size_t>(width) * height;
+    if (static_cast<size_t>(std::count(mask, mask + pixels, 0xFF)) * 2 > pixels) found.ink = 0;
+    std::vector<InkRows::Row> &rows = found.rows;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char *line = mask + static_cast<size_t>(y) * width;
+        if (std::find(line, line + width, found.ink) == line + width) continue;
+        if (!rows.empty() && rows.back().bottom == y)
+            rows.back().bottom = y + 1;
+        else
+            rows.push_back({y, y + 1});
+    }
+    JoinPiecesOfRows(rows);
+    SplitTouchingRows(mask, width, found.ink, rows);
     return found;
 }
 

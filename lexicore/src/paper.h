@@ -22,7 +22,10 @@ namespace lexicore {
 // accent line, a segment glyph's half) joins the nearer run beside it, and so
 // do runs that a gap of up to an eighth of that height, two lines at least,
 // parts when one of them is lower than 0.7 of it (the halves of segment
-// glyphs; full rows that close stay apart).
+// glyphs; full rows that close stay apart). Rows set without leading touch:
+// a run whose ink per line repeats at a pitch is cut into rows of that pitch
+// (three of them at least on a page of one run, and a run far taller than
+// most on a page of several).
 struct InkRows {
     struct Row {
         int top;

@@ -93,30 +93,35 @@ TEST(TesseractOcr, LinesOfAPageWithPositionsInTheMask) {
     EXPECT_EQ(std::string(plain.data), "TOTAL 4520\nLEVEL 12\n");
 }
 
-// Small Chinese text set with a line or two between its rows (WenQuanYi Zen
-// Hei at 12 px, line height 1.15, dark on light, binarised as the test area
-// does): read as it comes, Tesseract loses the second and third rows and is
-// no less sure of the three it keeps than of all five read apart, so the
-// reading kept must weigh the characters each one holds.
-TEST(TesseractOcr, RowsSetCloseAreEachRead) {
-    const cv::Mat grey = cv::imread(std::string(LEXICORE_TEST_FIXTURES) + "/zenhei_close_rows.png",
-                                    cv::IMREAD_GRAYSCALE);
-    ASSERT_FALSE(grey.empty());
-    cv::Mat mask;
-    cv::threshold(grey, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    OcrPtr ocr(createOcr(LEXICORE_TEST_TESSDATA, "chi_sim", 6, 1));
-    ASSERT_TRUE(ocr);
-    EngineBuffer<char> text;
-    text.data = getTextExTest(ocr.get(), mask.data, 0, 0, mask.cols, mask.rows);
-    ASSERT_NE(text.data, nullptr);
-    int rows = 0;
-    for (const char *line = text.data; *line != 0;) {
-        const char *end = std::strchr(line, '\n');
-        if (end == nullptr) end = line + std::strlen(line);
-        rows += std::find_if(line, end, [](char c) { return c != ' '; }) != end;
-        line = *end != 0 ? end + 1 : end;
+// Small Chinese text with little leading, dark on light, binarised as the test
+// area does, read as a page of five rows. WenQuanYi Zen Hei at 12 px, line
+// height 1.15, has a line or two between its rows: read as it comes,
+// Tesseract loses the second and third, and is no less sure of the three it
+// keeps than of all five read apart, so the reading kept must weigh the
+// characters each one holds. Noto Sans CJK SC at 12 px, line height 1.0, has
+// its rows touch, one run of ink without a blank line: read as it comes, two
+// rows of other characters come out of the five.
+TEST(TesseractOcr, RowsSetCloseOrTouchingAreEachRead) {
+    for (const char *screen : {"zenhei_close_rows", "notosans_touching_rows"}) {
+        const cv::Mat grey = cv::imread(std::string(LEXICORE_TEST_FIXTURES) + "/" + screen + ".png",
+                                        cv::IMREAD_GRAYSCALE);
+        ASSERT_FALSE(grey.empty()) << screen;
+        cv::Mat mask;
+        cv::threshold(grey, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+        OcrPtr ocr(createOcr(LEXICORE_TEST_TESSDATA, "chi_sim", 6, 1));
+        ASSERT_TRUE(ocr);
+        EngineBuffer<char> text;
+        text.data = getTextExTest(ocr.get(), mask.data, 0, 0, mask.cols, mask.rows);
+        ASSERT_NE(text.data, nullptr) << screen;
+        int rows = 0;
+        for (const char *line = text.data; *line != 0;) {
+            const char *end = std::strchr(line, '\n');
+            if (end == nullptr) end = line + std::strlen(line);
+            rows += std::find_if(line, end, [](char c) { return c != ' '; }) != end;
+            line = *end != 0 ? end + 1 : end;
+        }
+        EXPECT_EQ(rows, 5) << screen << ":\n" << text.data;
     }
-    EXPECT_EQ(rows, 5) << text.data;
 }
 
 TEST(TesseractOcr, WhitelistRestrictsTheResult) {

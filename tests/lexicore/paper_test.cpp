@@ -90,6 +90,51 @@ TEST(InkRows, RowsAreRunsOfInkedLinesWithTheirSmallPiecesJoined) {
     }
 }
 
+// Rows set without leading touch: the run of inked lines holding them is cut
+// at the pitch its ink per line repeats at, and a run that repeats only within
+// its glyphs (a segment row's bars, twice at half its height) stays whole.
+TEST(InkRows, TouchingRowsAreCutAtThePitchTheirInkRepeatsAt) {
+    constexpr int width = 40;
+    // Ink per line: a row of 12 lines with bars across, as small Chinese text draws them.
+    const std::vector<int> textRow = {4, 30, 12, 12, 30, 12, 12, 30, 12, 20, 30, 6};
+    // A segment row of 25 lines: bars at its top, middle and bottom, stems between.
+    std::vector<int> segmentRow(25, 6);
+    for (int y : {0, 1, 2, 11, 12, 13, 22, 23, 24}) segmentRow[static_cast<size_t>(y)] = 30;
+    const auto page = [](std::initializer_list<std::pair<const std::vector<int> *, int>> parts) {
+        std::vector<int> counts;  // each part: a row, then that many blank lines
+        for (const auto &part : parts) {
+            counts.insert(counts.end(), part.first->begin(), part.first->end());
+            counts.insert(counts.end(), static_cast<size_t>(part.second), 0);
+        }
+        return counts;
+    };
+    struct Case {
+        const char *what;
+        std::vector<int> counts;
+        const char *rows;
+    };
+    const Case cases[] = {
+        {"five rows touching",
+         page({{&textRow, 0}, {&textRow, 0}, {&textRow, 0}, {&textRow, 0}, {&textRow, 0}}),
+         "[0,12)[12,24)[24,36)[36,48)[48,60)"},
+        {"two touching among rows apart",
+         page({{&textRow, 4}, {&textRow, 0}, {&textRow, 4}, {&textRow, 4}, {&textRow, 0}}),
+         "[0,12)[16,28)[28,40)[44,56)[60,72)"},
+        {"two rows touching alone", page({{&textRow, 0}, {&textRow, 0}}), "[0,24)"},
+        {"a segment row", page({{&segmentRow, 0}}), "[0,25)"},
+        {"segment rows apart", page({{&segmentRow, 8}, {&segmentRow, 8}, {&segmentRow, 0}}),
+         "[0,25)[33,58)[66,91)"},
+    };
+    for (const Case &c : cases) {
+        const int height = static_cast<int>(c.counts.size());
+        std::vector<unsigned char> mask(static_cast<size_t>(width) * height, 0);
+        for (int y = 0; y < height; ++y)
+            std::fill_n(mask.begin() + static_cast<std::ptrdiff_t>(y) * width,
+                        c.counts[static_cast<size_t>(y)], 0xFF);
+        EXPECT_EQ(Rows(lexicore::FindInkRows(mask.data(), width, height)), c.rows) << c.what;
+    }
+}
+
 TEST(Paper, EveryMaskLineLiesOnceOnThePaperAndMapsBack) {
     const PageCase cases[] = {
         {"not spread", 40, {{2, 14}, {20, 32}}, false, 0},
