@@ -28,8 +28,7 @@ constexpr double kMostPitchPart = 1 / 1.8;
 // How alike the run must be to itself one pitch further down (a correlation).
 constexpr double kLeastRepetition = 0.3;
 // Two or three rows repeat at two or three times the pitch as well; half a
-// pitch that repeats nearly as well as the best one is the pitch (a segment
-// glyph's halves repeat at half the pitch, though less well than its rows).
+// pitch that repeats nearly as well as the best one is the pitch.
 constexpr double kHalfPitchPart = 0.75;
 
 int MiddleHeight(const std::vector<InkRows::Row> &rows) {
@@ -66,15 +65,20 @@ int RepeatingPitch(const std::vector<double> &profile) {
         if (best == 0 || alike[static_cast<size_t>(lag)] > alike[static_cast<size_t>(best)])
             best = lag;
     }
+    // A pitch repeats at itself and at twice itself; the halves of segment
+    // glyphs, not quite half a row, repeat at neither the row nor themselves.
+    const auto repeats = [&](int lag) {
+        const double once = alike[static_cast<size_t>(lag)];
+        return 2 * lag <= most ? std::min(once, alike[static_cast<size_t>(2 * lag)]) : once;
+    };
     const double bestAlike = alike[static_cast<size_t>(best)];
     int pitch = best;
     for (;;) {
         int half = 0;
         for (int lag : {pitch / 2 - 1, pitch / 2, pitch / 2 + 1, (pitch + 1) / 2})
-            if (lag >= kLeastPitch && lag <= most &&
-                (half == 0 || alike[static_cast<size_t>(lag)] > alike[static_cast<size_t>(half)]))
+            if (lag >= kLeastPitch && lag <= most && (half == 0 || repeats(lag) > repeats(half)))
                 half = lag;
-        if (half == 0 || alike[static_cast<size_t>(half)] < kHalfPitchPart * bestAlike) break;
+        if (half == 0 || repeats(half) < kHalfPitchPart * bestAlike) break;
         pitch = half;
     }
     return alike[static_cast<size_t>(pitch)] >= kLeastRepetition ? pitch : 0;
