@@ -75,15 +75,19 @@ std::vector<int> RowsPerStretch(const std::vector<Stretch> &stretches, int rowCo
     return rows;
 }
 
-// Splits a stretch into `parts` at its thinnest rows near even spacing.
-void SplitStretch(const std::vector<int> &counts, const Stretch &s, int parts,
+// Splits a stretch into `parts` at its thinnest rows near even spacing; one
+// that holds every row of the page at even spacing itself: its rows touch
+// throughout, set without leading, and its thinnest rows may lie inside the
+// glyphs (the stems between a segment face's bars).
+void SplitStretch(const std::vector<int> &counts, const Stretch &s, int parts, bool wholePage,
                   std::vector<Stretch> &out) {
     int top = s.top;
     const double step = s.Height() / static_cast<double>(parts);
+    const double reach = wholePage ? 0.0 : 0.35;
     for (int i = 1; i < parts; ++i) {
         const double target = s.top + i * step;
-        const int from = std::max(top + 1, static_cast<int>(std::floor(target - step * 0.35)));
-        const int to = std::min(s.bottom - 1, static_cast<int>(std::ceil(target + step * 0.35)));
+        const int from = std::max(top + 1, static_cast<int>(std::floor(target - step * reach)));
+        const int to = std::min(s.bottom - 1, static_cast<int>(std::ceil(target + step * reach)));
         int cut = std::clamp(static_cast<int>(std::lround(target)), top + 1, s.bottom);
         int least = std::numeric_limits<int>::max();
         for (int y = from; y <= to; ++y) {
@@ -139,7 +143,7 @@ RowBandSearch FindTextRows(const InkMask &ink, int rowCount) {
         size_t next = 0;
         for (const Stretch &s : stretches) {
             if (next < solid.size() && solid[next].top == s.top) {
-                SplitStretch(counts, s, parts[next], split);
+                SplitStretch(counts, s, parts[next], solid.size() == 1, split);
                 ++next;
             } else {
                 split.push_back(s);

@@ -23,7 +23,9 @@ struct RowBandSearch {
 // stretches of detached parts (the dots of ":" and "i", the bars of "=", the
 // parts of a Chinese character standing above one another) join the row they
 // belong to, specks far from any row are left out, and stretches as tall as
-// several rows (tight line spacing) are split at their thinnest ink rows.
+// several rows (tight line spacing) are split at their thinnest ink rows near
+// even spacing; one that holds every row (rows set without leading touch
+// throughout) at even spacing itself.
 RowBandSearch FindTextRows(const InkMask &ink, int rowCount);
 
 }  // namespace qm::imaging
