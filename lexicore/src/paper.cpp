@@ -78,7 +78,15 @@ int RepeatingPitch(const std::vector<double> &profile) {
         for (int lag : {pitch / 2 - 1, pitch / 2, pitch / 2 + 1, (pitch + 1) / 2})
             if (lag >= kLeastPitch && lag <= most && (half == 0 || repeats(lag) > repeats(half)))
                 half = lag;
-        if (half == 0 || repeats(half) < kHalfPitchPart * bestAlike) break;
+        if (half == 0) break;
+        // Rows that touch throughout fill their run: a pitch that leaves a
+        // part row over where its half does not is twice the rows' pitch.
+        const auto over = [n](int lag) {
+            const double rows = static_cast<double>(n) / lag;
+            return std::abs(rows - std::round(rows));
+        };
+        const bool fills = over(pitch) > 0.25 && over(half) < 0.15;
+        if (repeats(half) < (fills ? kLeastRepetition : kHalfPitchPart * bestAlike)) break;
         pitch = half;
     }
     return alike[static_cast<size_t>(pitch)] >= kLeastRepetition ? pitch : 0;

@@ -97,6 +97,8 @@ TEST(InkRows, TouchingRowsAreCutAtThePitchTheirInkRepeatsAt) {
     constexpr int width = 40;
     // Ink per line: a row of 12 lines with bars across, as small Chinese text draws them.
     const std::vector<int> textRow = {4, 30, 12, 12, 30, 12, 12, 30, 12, 20, 30, 6};
+    // Another row drawn otherwise at the same pitch: rows of both in turn repeat best at twice it.
+    const std::vector<int> otherRow = {4, 30, 12, 30, 12, 12, 30, 12, 12, 20, 30, 6};
     // A segment row of 25 lines: bars at its top, middle and bottom, stems between.
     std::vector<int> segmentRow(25, 6);
     for (int y : {0, 1, 2, 11, 12, 13, 22, 23, 24}) segmentRow[static_cast<size_t>(y)] = 30;
@@ -120,6 +122,9 @@ TEST(InkRows, TouchingRowsAreCutAtThePitchTheirInkRepeatsAt) {
         {"two touching among rows apart",
          page({{&textRow, 4}, {&textRow, 0}, {&textRow, 4}, {&textRow, 4}, {&textRow, 0}}),
          "[0,12)[16,28)[28,40)[44,56)[60,72)"},
+        {"two drawings in turn",
+         page({{&textRow, 0}, {&otherRow, 0}, {&textRow, 0}, {&otherRow, 0}, {&textRow, 0}}),
+         "[0,12)[12,24)[24,36)[36,48)[48,60)"},
         {"two rows touching alone", page({{&textRow, 0}, {&textRow, 0}}), "[0,24)"},
         {"a segment row", page({{&segmentRow, 0}}), "[0,25)"},
         {"segment rows apart", page({{&segmentRow, 8}, {&segmentRow, 8}, {&segmentRow, 0}}),
