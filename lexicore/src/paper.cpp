@@ -30,6 +30,15 @@ constexpr double kLeastRepetition = 0.3;
 // Two or three rows repeat at two or three times the pitch as well; half a
 // pitch that repeats nearly as well as the best one is the pitch.
 constexpr double kHalfPitchPart = 0.75;
+// On a page of several runs, only a run this many times the middle one's
+// height holds rows that touch.
+constexpr double kTouchingRowsPart = 1.8;
+
+// How far `lines` is from a whole number of `pitch`es, in pitches (0 to 0.5).
+double PartRowOver(int lines, int pitch) {
+    const double rows = static_cast<double>(lines) / pitch;
+    return std::abs(rows - std::round(rows));
+}
 
 int MiddleHeight(const std::vector<InkRows::Row> &rows) {
     std::vector<int> heights;
@@ -81,11 +90,7 @@ int RepeatingPitch(const std::vector<double> &profile) {
         if (half == 0) break;
         // Rows that touch throughout fill their run: a pitch that leaves a
         // part row over where its half does not is twice the rows' pitch.
-        const auto over = [n](int lag) {
-            const double rows = static_cast<double>(n) / lag;
-            return std::abs(rows - std::round(rows));
-        };
-        const bool fills = over(pitch) > 0.25 && over(half) < 0.15;
+        const bool fills = PartRowOver(n, pitch) > 0.25 && PartRowOver(n, half) < 0.15;
         if (repeats(half) < (fills ? kLeastRepetition : kHalfPitchPart * bestAlike)) break;
         pitch = half;
     }
@@ -104,7 +109,8 @@ void SplitTouchingRows(const unsigned char *mask, int width, unsigned char ink,
     for (const auto &row : rows) {
         const int height = row.bottom - row.top;
         int pieces = 1;
-        if (height >= 2 * kLeastPitch && (rows.size() == 1 || height >= 1.8 * middle)) {
+        if (height >= 2 * kLeastPitch &&
+            (rows.size() == 1 || height >= kTouchingRowsPart * middle)) {
             std::vector<double> profile;
             for (int y = row.top; y < row.bottom; ++y) {
                 const unsigned char *line = mask + static_cast<size_t>(y) * width;
