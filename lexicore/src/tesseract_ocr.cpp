@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,8 +32,6 @@ struct LcOcr {
     std::vector<std::pair<std::string, std::string>> changed;
     // The process-wide settings as this recogniser's file (or its caller) asks.
     std::vector<std::pair<std::string, std::string>> processWide;
-    // The page of the last recognition, for mapping its positions back.
-    std::unique_ptr<lexicore::Paper> paper;
 
     LcOcr(std::unique_ptr<tesseract::TessBaseAPI> a, lexicore::OcrKey k)
         : owned(std::move(a)), api(*owned), key(std::move(k)) {}
@@ -111,14 +110,48 @@ double ReadingConfidence(tesseract::TessBaseAPI &api) {
     return sum;
 }
 
-bool ReadPaper(LcOcr *ocr, std::unique_ptr<lexicore::Paper> paper) {
-    ocr->paper = std::move(paper);
-    const lexicore::Paper &p = *ocr->paper;
-    ocr->api.SetImage(p.Pixels().data(), p.Width(), p.Height(), 1, p.Width());
+bool ReadPaper(LcOcr *ocr, const lexicore::Paper &paper) {
+    ocr->api.SetImage(paper.Pixels().data(), paper.Width(), paper.Height(), 1, paper.Width());
     return ocr->api.Recognize(nullptr) == 0;
 }
 
-bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height) {
+// The boxes of the last reading at `level` as JSON, in the caller's coordinates
+// of the mask that `paper` holds.
+std::string PositionsOf(tesseract::TessBaseAPI &api, tesseract::PageIteratorLevel level,
+                        const lexicore::Paper &paper, int left, int top) {
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    std::string json = "[";
+    if (it) {
+        bool first = true;
+        do {
+            std::unique_ptr<char[]> text(it->GetUTF8Text(level));
+            if (!text) continue;
+            int l = 0, t = 0, r = 0, b = 0;
+            if (!it->BoundingBox(level, &l, &t, &r, &b)) continue;
+            const float conf = it->Confidence(level);
+            char numbers[160];
+            std::snprintf(numbers, sizeof numbers,
+                          ",\"left\":%d,\"top\":%d,\"right\":%d,\"bottom\":%d,\"conf\":%.2f}",
+                          paper.MaskX(l) + left, paper.MaskY(t) + top, paper.MaskX(r) + left,
+                          paper.MaskY(b) + top, std::isfinite(conf) ? conf : 0.0);
+            if (!first) json += ',';
+            first = false;
+            json += "{\"text\":";
+            lexicore::AppendJsonString(json, text.get());
+            json += numbers;
+        } while (it->Next(level));
+    }
+    json += ']';
+    return json;
+}
+
+// What a caller takes from Tesseract's last reading of a page: its text, or
+// its positions on the mask. False when there is nothing to take.
+using ReadingOutput = std::function<bool(const lexicore::Paper &page, std::string &out)>;
+
+// Reads the mask and gives what `output` takes from the reading kept.
+bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height,
+               const ReadingOutput &output, std::string &result) {
     if (ocr == nullptr || mask == nullptr || width <= 0 || height <= 0) return false;
     if (width > (1 << 15) || height > (1 << 15)) return false;  // Tesseract's own limit
 #ifdef _OPENMP
@@ -129,18 +162,22 @@ bool Recognize(LcOcr *ocr, const unsigned char *mask, int width, int height) {
     for (const auto &setting : ocr->processWide)
         ocr->api.SetVariable(setting.first.c_str(), setting.second.c_str());
     const bool spreadRows = LaysOutRows(ocr->api.GetPageSegMode()) && ReadsWithLstm(ocr->api);
-    auto spread = std::make_unique<lexicore::Paper>(mask, width, height, kMargin, spreadRows);
-    if (!spread->RowsMoved()) return ReadPaper(ocr, std::move(spread));
+    const lexicore::Paper spread(mask, width, height, kMargin, spreadRows);
+    if (!ReadPaper(ocr, spread)) return false;
+    if (!spread.RowsMoved()) return output(spread, result);
     // Moving the rows apart also changes the page's spacing, from which
     // Tesseract estimates the heights of rows whose blobs say little: read both
-    // ways and keep the reading whose characters it is surer of in all.
-    if (!ReadPaper(ocr, std::move(spread))) return false;
+    // ways and keep the reading whose characters it is surer of in all. What
+    // the first reading gives is taken at once, so neither is read twice.
     const double spreadConfidence = ReadingConfidence(ocr->api);
-    spread = std::move(ocr->paper);
-    if (!ReadPaper(ocr, std::make_unique<lexicore::Paper>(mask, width, height, kMargin, false)))
-        return false;
-    if (ReadingConfidence(ocr->api) >= spreadConfidence) return true;
-    return ReadPaper(ocr, std::move(spread));
+    std::string spreadResult;
+    const bool spreadTaken = output(spread, spreadResult);
+    const lexicore::Paper plain(mask, width, height, kMargin, false);
+    if (!ReadPaper(ocr, plain)) return false;
+    if (ReadingConfidence(ocr->api) >= spreadConfidence) return output(plain, result);
+    if (!spreadTaken) return false;
+    result = std::move(spreadResult);
+    return true;
 }
 
 }  // namespace
@@ -186,10 +223,15 @@ extern "C" char *getTextExTest(LcOcr *ocr, const unsigned char *mask, int left, 
     (void)left;
     (void)top;
     return lexicore::Guard<char *>(nullptr, [&]() -> char * {
-        if (!Recognize(ocr, mask, width, height)) return nullptr;
-        std::unique_ptr<char[]> text(ocr->api.GetUTF8Text());
-        if (!text) return nullptr;
-        return lexicore::CopyText(text.get());
+        std::string text;
+        const auto textOf = [ocr](const lexicore::Paper &, std::string &out) {
+            std::unique_ptr<char[]> read(ocr->api.GetUTF8Text());
+            if (!read) return false;
+            out = read.get();
+            return true;
+        };
+        if (!Recognize(ocr, mask, width, height, textOf, text)) return nullptr;
+        return lexicore::CopyText(text);
     });
 }
 
@@ -197,32 +239,16 @@ extern "C" char *getTextWithPosTest(LcOcr *ocr, const unsigned char *mask, int l
                                     int top, int width, int height) {
     return lexicore::Guard<char *>(nullptr, [&]() -> char * {
         if (level < tesseract::RIL_BLOCK || level > tesseract::RIL_SYMBOL) return nullptr;
-        if (!Recognize(ocr, mask, width, height)) return nullptr;
         const auto ril = static_cast<tesseract::PageIteratorLevel>(level);
-        const lexicore::Paper &paper = *ocr->paper;
-        std::unique_ptr<tesseract::ResultIterator> it(ocr->api.GetIterator());
-        std::string json = "[";
-        if (it) {
-            bool first = true;
-            do {
-                std::unique_ptr<char[]> text(it->GetUTF8Text(ril));
-                if (!text) continue;
-                int l = 0, t = 0, r = 0, b = 0;
-                if (!it->BoundingBox(ril, &l, &t, &r, &b)) continue;
-                const float conf = it->Confidence(ril);
-                char numbers[160];
-                std::snprintf(numbers, sizeof numbers,
-                              ",\"left\":%d,\"top\":%d,\"right\":%d,\"bottom\":%d,\"conf\":%.2f}",
-                              paper.MaskX(l) + left, paper.MaskY(t) + top, paper.MaskX(r) + left,
-                              paper.MaskY(b) + top, std::isfinite(conf) ? conf : 0.0);
-                if (!first) json += ',';
-                first = false;
-                json += "{\"text\":";
-                lexicore::AppendJsonString(json, text.get());
-                json += numbers;
-            } while (it->Next(ril));
-        }
-        json += ']';
+        std::string json;
+        if (!Recognize(
+                ocr, mask, width, height,
+                [&](const lexicore::Paper &paper, std::string &out) {
+                    out = PositionsOf(ocr->api, ril, paper, left, top);
+                    return true;
+                },
+                json))
+            return nullptr;
         return lexicore::CopyText(json);
     });
 }
