@@ -98,13 +98,13 @@ int RepeatingPitch(const std::vector<double> &profile) {
 }
 
 // Cuts each run that holds several rows at their pitch. A page of one run
-// needs three repeats (a row of segment glyphs repeats twice at half its
+// needs three rows (a row of segment glyphs repeats twice at half its
 // height); on a page of several, a run must also be far taller than most.
 void SplitTouchingRows(const unsigned char *mask, int width, unsigned char ink,
                        std::vector<InkRows::Row> &rows) {
     if (rows.empty()) return;
     const int middle = MiddleHeight(rows);
-    const int repeats = rows.size() == 1 ? 3 : 2;
+    const int leastRows = rows.size() == 1 ? 3 : 2;
     std::vector<InkRows::Row> split;
     for (const auto &row : rows) {
         const int height = row.bottom - row.top;
@@ -119,7 +119,7 @@ void SplitTouchingRows(const unsigned char *mask, int width, unsigned char ink,
             const int pitch = RepeatingPitch(profile);
             if (pitch > 0)
                 pieces = static_cast<int>(std::lround(static_cast<double>(height) / pitch));
-            if (pieces < repeats) pieces = 1;
+            if (pieces < leastRows) pieces = 1;
         }
         for (int k = 0; k < pieces; ++k)
             split.push_back(
