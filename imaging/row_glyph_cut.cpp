@@ -551,14 +551,8 @@ PageModel OnlyWhatOthersShow(const PageModel &page, const RowText &text) {
     return judged;
 }
 
-}  // namespace
-
-std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector<RowBand> &bands,
-                                           const std::vector<RowText> &rows) {
-    std::vector<RowState> states;
-    states.reserve(bands.size());
-    for (const RowBand &band : bands) states.push_back(ProfileRow(ink, band));
-
+std::vector<RowGlyphCut> CutStates(std::vector<RowState> &states,
+                                   const std::vector<RowText> &rows) {
     // Rows whose ink stretches are their glyphs teach the first widths.
     for (size_t r = 0; r < states.size(); ++r) TakeStretchesAsGlyphs(states[r], rows[r]);
     ForgetUnlikelyStretches(states, rows);
@@ -617,6 +611,25 @@ std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector
             cut.glyphs.push_back(ColumnsOf(row, k));
     }
     return cuts;
+}
+
+}  // namespace
+
+std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector<RowBand> &bands,
+                                           const std::vector<RowText> &rows) {
+    std::vector<RowState> states;
+    states.reserve(bands.size());
+    for (const RowBand &band : bands) states.push_back(ProfileRow(ink, band));
+    return CutStates(states, rows);
+}
+
+std::vector<RowGlyphCut> CutRowsIntoGlyphs(const std::vector<InkMask> &rowInks,
+                                           const std::vector<RowText> &rows) {
+    std::vector<RowState> states;
+    states.reserve(rowInks.size());
+    for (const InkMask &ink : rowInks)
+        states.push_back(ProfileRow(ink, RowBand{0, ink.height - 1}));
+    return CutStates(states, rows);
 }
 
 }  // namespace qm::imaging

@@ -29,4 +29,9 @@ struct RowGlyphCut {
 std::vector<RowGlyphCut> CutRowsIntoGlyphs(const InkMask &ink, const std::vector<RowBand> &bands,
                                            const std::vector<RowText> &rows);
 
+// The same with a mask of its own for each row, the whole of which is the row
+// (OwnInkOfRows).
+std::vector<RowGlyphCut> CutRowsIntoGlyphs(const std::vector<InkMask> &rowInks,
+                                           const std::vector<RowText> &rows);
+
 }  // namespace qm::imaging

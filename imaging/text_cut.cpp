@@ -4,6 +4,7 @@
 
 #include "imaging/glyph_text.h"
 #include "imaging/row_glyph_cut.h"
+#include "imaging/row_inks.h"
 #include "imaging/text_row_bands.h"
 
 namespace qm::imaging {
@@ -143,6 +144,35 @@ TextCut Failure(int row, const std::vector<RowText> &rows, const std::string &wh
     return cut;
 }
 
+// The rows' glyphs, cut from the page's ink or, where rows touch and a row
+// does not fit its text there, from each row's own ink if every row fits it.
+struct RowCuts {
+    std::vector<RowGlyphCut> glyphs;
+    std::vector<InkMask> own;  // empty: the rows were cut from the page's ink
+
+    const InkMask &OwnInk(size_t r, const InkMask &page) const {
+        return own.empty() ? page : own[r];
+    }
+    RowBand Band(size_t r, const std::vector<RowBand> &bands) const {
+        return own.empty() ? bands[r] : RowBand{0, own[r].height - 1};
+    }
+};
+
+bool AnyMisfit(const std::vector<RowGlyphCut> &cuts) {
+    return std::any_of(cuts.begin(), cuts.end(),
+                       [](const RowGlyphCut &c) { return !c.error.empty(); });
+}
+
+RowCuts CutRows(const InkMask &ink, const std::vector<RowBand> &bands,
+                const std::vector<RowText> &rows) {
+    RowCuts cut{CutRowsIntoGlyphs(ink, bands, rows), {}};
+    if (!AnyMisfit(cut.glyphs) || !AnyBandsTouch(bands)) return cut;
+    std::vector<InkMask> own = OwnInkOfRows(ink, bands);
+    std::vector<RowGlyphCut> glyphs = CutRowsIntoGlyphs(own, rows);
+    if (!AnyMisfit(glyphs)) return {std::move(glyphs), std::move(own)};
+    return cut;
+}
+
 }  // namespace
 
 std::vector<GlyphBox> TextCut::Boxes() const {
@@ -157,27 +187,28 @@ TextCut CutByText(const InkMask &ink, const std::vector<RowText> &rows) {
     if (ink.width <= 0 || ink.height <= 0) return Failure(0, rows, "the picture is empty");
     const RowBandSearch search = FindTextRows(ink, static_cast<int>(rows.size()));
     if (!search.error.empty()) return Failure(0, rows, search.error);
-    const std::vector<RowGlyphCut> cuts = CutRowsIntoGlyphs(ink, search.bands, rows);
+    const RowCuts cut = CutRows(ink, search.bands, rows);
     TextCut result;
     for (size_t r = 0; r < rows.size(); ++r) {
-        const RowGlyphCut &cut = cuts[r];
-        if (!cut.error.empty()) return Failure(static_cast<int>(r) + 1, rows, cut.error);
-        const RowBand &band = search.bands[r];
+        const RowGlyphCut &glyphs = cut.glyphs[r];
+        if (!glyphs.error.empty()) return Failure(static_cast<int>(r) + 1, rows, glyphs.error);
+        const InkMask &own = cut.OwnInk(r, ink);
+        const RowBand band = cut.Band(r, search.bands);
         std::vector<GlyphExtent> extents;
-        for (const GlyphColumns &g : cut.glyphs) {
+        for (const GlyphColumns &g : glyphs.glyphs) {
             const std::optional<GlyphExtent> e =
-                TrimToInk(ink, g.left, g.right, band.top, band.bottom);
+                TrimToInk(own, g.left, g.right, band.top, band.bottom);
             if (!e) return Failure(static_cast<int>(r) + 1, rows, "a glyph without ink");
             extents.push_back(*e);
         }
         CutRow row;
         row.index = static_cast<int>(r);
-        row.top = band.top + ink.top;
-        row.bottom = band.bottom + ink.top;
-        row.baseline = EstimateBaseline(extents, rows[r]) + ink.top;
+        row.top = band.top + own.top;
+        row.bottom = band.bottom + own.top;
+        row.baseline = EstimateBaseline(extents, rows[r]) + own.top;
         for (size_t k = 0; k < extents.size(); ++k)
             row.glyphs.push_back(
-                MakeGlyph(ink, extents[k], row.index, row, rows[r].glyphs[k].label));
+                MakeGlyph(own, extents[k], row.index, row, rows[r].glyphs[k].label));
         result.rows.push_back(std::move(row));
     }
     return result;
@@ -189,7 +220,7 @@ std::optional<std::vector<std::string>> RowMisfits(const InkMask &ink,
     const RowBandSearch search = FindTextRows(ink, static_cast<int>(rows.size()));
     if (!search.error.empty()) return std::nullopt;
     std::vector<std::string> misfits;
-    for (const RowGlyphCut &cut : CutRowsIntoGlyphs(ink, search.bands, rows))
+    for (const RowGlyphCut &cut : CutRows(ink, search.bands, rows).glyphs)
         misfits.push_back(cut.error);
     return misfits;
 }
