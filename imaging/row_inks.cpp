@@ -71,8 +71,11 @@ std::vector<InkMask> OwnInkOfRows(const InkMask &ink, const std::vector<RowBand>
             const int above = upper.bottom - high + 1;
             const int below = low - upper.bottom;
             if (below == 0) continue;
+            // A small piece as far on both sides is a tail hanging from the
+            // row above (a comma's, a semicolon's): the top of a tall glyph
+            // reaches down its stem.
             int to = -1;
-            if (above > below && below <= ThirdOf(lower)) to = static_cast<int>(i);
+            if (above >= below && below <= ThirdOf(lower)) to = static_cast<int>(i);
             if (below > above && above <= ThirdOf(upper)) to = static_cast<int>(i + 1);
             if (to < 0) continue;
             RowBand &lines = reach[static_cast<size_t>(to)];

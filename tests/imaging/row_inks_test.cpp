@@ -41,6 +41,12 @@ TEST(RowInks, APieceCrossingBetweenTouchingRowsGoesToTheRowItReachesInto) {
          false,
          {"......", "......", "XX....", "XX....", "XX....", "XX...."},
          {"....X.", "....X.", "....X.", "....X.", "....X.", "....X.", "......"}},
+        {"a small piece as far on both sides hangs from the row above",
+         {"......", "X.....", "X.....", "X.....", "X...X.", "X...X.",  //
+          "....X.", "....X.", "X.....", "X.....", "X.....", "X....."},
+         false,
+         {"......", "X.....", "X.....", "X.....", "X...X.", "X...X.", "....X.", "....X."},
+         {"......", "......", "X.....", "X.....", "X.....", "X....."}},
         {"a piece reaching far into both stays cut at the line",
          {"......", "..X...", "..X...", "..X...", "..X...", "..X...",  //
           "..X...", "..X...", "..X...", "..X...", "..X...", "......"},
