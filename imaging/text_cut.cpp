@@ -203,6 +203,7 @@ TextCut CutByText(const InkMask &ink, const std::vector<RowText> &rows) {
         }
         CutRow row;
         row.index = static_cast<int>(r);
+        if (!cut.own.empty()) row.ownInk = std::make_shared<const InkMask>(own);
         row.top = band.top + own.top;
         row.bottom = band.bottom + own.top;
         row.baseline = EstimateBaseline(extents, rows[r]) + own.top;
@@ -231,8 +232,9 @@ TextCut CutViewByText(const PictureModel &view, ViewRect range, const std::vecto
     return CutByText(*ink, rows);
 }
 
-std::optional<CutGlyph> GlyphInColumns(const InkMask &ink, const CutRow &row, int left, int right,
+std::optional<CutGlyph> GlyphInColumns(const InkMask &page, const CutRow &row, int left, int right,
                                        std::string label) {
+    const InkMask &ink = row.ownInk ? *row.ownInk : page;
     const std::optional<GlyphExtent> e =
         TrimToInk(ink, left - ink.left, right - ink.left, row.top - ink.top, row.bottom - ink.top);
     if (!e) return std::nullopt;

@@ -2,6 +2,7 @@
 // line per text row, and each row is cut into exactly its characters' glyphs.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,10 @@ struct CutRow {
     int bottom = 0;
     int baseline = 0;
     std::vector<CutGlyph> glyphs;  // left to right
+    // Where touching rows were parted by their pieces (OwnInkOfRows), the ink
+    // that is this row's, over its band; its band then overlaps its
+    // neighbours'. Null: the row is the page's ink inside its band.
+    std::shared_ptr<const InkMask> ownInk;
 };
 
 struct TextCut {
@@ -69,7 +74,7 @@ std::optional<std::vector<std::string>> RowMisfits(const InkMask &ink,
 
 // For a dialog that lets the user mend a cut. All take view pixels and the ink
 // the cut was made on (ViewInk of the same view and range), and trim and make
-// glyph texts as the cut does.
+// glyph texts as the cut does (from the row's own ink where it has one).
 
 // The glyph inside columns left..right (inclusive) of the row's band, or
 // nothing when they hold no ink there.

@@ -299,17 +299,40 @@ std::vector<trainer::KeptRow> TextLabelling::RowPictures(const imaging::PictureM
                      std::max(tight.right, e.right), std::max(tight.bottom, e.bottom)};
         }
         if (!labelled || spelt != WithoutSpaces(m_rows[r].text)) continue;
-        // The neighbouring rows' ink stays out of this row's margins.
-        const Limits allowed{ink.left, r > 0 ? m_rows[r - 1].cut.bottom + 1 : ink.top, shownRight,
-                             r + 1 < m_rows.size() ? m_rows[r + 1].cut.top - 1 : shownBottom};
+        // The neighbouring rows' ink stays out of this row's margins. A row
+        // with ink of its own reaches into its neighbours' lines, where only
+        // its own ink is drawn.
+        const imaging::InkMask *own = row.ownInk.get();
+        const Limits allowed =
+            own ? Limits{ink.left, row.top, shownRight, row.bottom}
+                : Limits{ink.left, r > 0 ? m_rows[r - 1].cut.bottom + 1 : ink.top, shownRight,
+                         r + 1 < m_rows.size() ? m_rows[r + 1].cut.top - 1 : shownBottom};
+        const auto pageInkAt = [&](int x, int y) {
+            return x >= ink.left && y >= ink.top && x < ink.left + ink.width &&
+                   y < ink.top + ink.height && ink.At(x - ink.left, y - ink.top) != 0;
+        };
+        const auto inkAt = [&](int x, int y) {
+            if (!own) return pageInkAt(x, y);
+            return y >= own->top && y < own->top + own->height && pageInkAt(x, y) &&
+                   own->At(x - own->left, y - own->top) != 0;
+        };
+        // A neighbour's ink and the soft edge around it.
+        const auto othersInk = [&](int x, int y) {
+            if (!own || inkAt(x, y)) return false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (pageInkAt(x + dx, y + dy) && !inkAt(x + dx, y + dy)) return true;
+            return false;
+        };
 
         long long inkSum = 0, inkCount = 0;
         std::vector<int> backgroundCounts(256, 0);
         int backgroundTotal = 0;
         for (int y = tight.top; y <= tight.bottom; ++y)
             for (int x = tight.left; x <= tight.right; ++x) {
+                if (othersInk(x, y)) continue;
                 const int g = GreyAt(view, x, y);
-                if (ink.At(x - ink.left, y - ink.top) != 0) {
+                if (inkAt(x, y)) {
                     inkSum += g;
                     ++inkCount;
                 } else {
@@ -344,10 +367,10 @@ std::vector<trainer::KeptRow> TextLabelling::RowPictures(const imaging::PictureM
         for (int y = tight.top - m; y <= tight.bottom + m; ++y)
             for (int x = tight.left - m; x <= tight.right + m; ++x) {
                 const bool inside = x >= allowed.left && x <= allowed.right && y >= allowed.top &&
-                                    y <= allowed.bottom;
+                                    y <= allowed.bottom && !othersInk(x, y);
                 const int g = inside ? GreyAt(view, x, y) : background;
                 // The allowed place lies within the mask.
-                if (inside && ink.At(x - ink.left, y - ink.top) != 0) binarised.bytes[i] = 0;
+                if (inside && inkAt(x, y)) binarised.bytes[i] = 0;
                 picture.bytes[i++] = static_cast<unsigned char>(lightInk ? 255 - g : g);
             }
         pictures.push_back(std::move(kept));

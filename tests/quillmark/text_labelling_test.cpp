@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <sstream>
+
 #include "imaging/glyph_text.h"
+#include "imaging/threshold_types.h"
 #include "tests/imaging/glyph_font.h"
+#include "trainer/kept_rows.h"
 
 using namespace qm::quillmark;
 
@@ -217,6 +224,96 @@ TEST(TextLabelling, SaysWhyThereIsNoCut) {
         EXPECT_TRUE(labelling.Glyphs().empty());
         EXPECT_TRUE(labelling.SamplesToAdd().rows.empty());
     }
+}
+
+// A screen whose rows touch, its descenders in the lines of the next row's
+// capitals: the rows are parted by their pieces, and each row keeps its own
+// ink whole and none of its neighbours', as kept for the line training and
+// when mended.
+TEST(TextLabelling, RowsPartedByTheirPiecesKeepOnlyTheirOwnInk) {
+    const std::string base = std::string(QM_GUIDED_FIXTURES) + "/djmono_touching";
+    const cv::Mat bgr = cv::imread(base + ".png", cv::IMREAD_COLOR);
+    ASSERT_FALSE(bgr.empty());
+    cv::Mat bgrx;
+    cv::cvtColor(bgr, bgrx, cv::COLOR_BGR2BGRA);
+    PictureModel view;
+    view.SetClientSize(bgrx.cols, bgrx.rows);
+    ASSERT_TRUE(view.SetImage(bgrx.data, bgrx.cols, bgrx.rows, static_cast<int>(bgrx.step)));
+    ASSERT_TRUE(view.Binarize(150, 255, ThreshTypeForIndex(kDefaultThreshIndex)));
+    std::ifstream file(base + ".txt", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    TextLabelling labelling;
+    labelling.Cut(view, ViewRect{}, text.str());
+    ASSERT_TRUE(labelling.IsCut()) << labelling.Status();
+    const std::optional<InkMask> page = ViewInk(view, ViewRect{});
+    ASSERT_TRUE(page);
+
+    const std::vector<qm::trainer::KeptRow> kept = labelling.RowPictures(view);
+    ASSERT_EQ(kept.size(), labelling.Rows().size());
+    const int m = qm::trainer::kKeptRowMargin;
+    for (size_t r = 0; r < kept.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r + 1));
+        const CutRow &row = labelling.Rows()[r].cut;
+        ASSERT_TRUE(row.ownInk);  // the screen needs its rows parted so
+        const InkMask &own = *row.ownInk;
+        int left = 1 << 30, top = 1 << 30;
+        for (const CutGlyph &glyph : row.glyphs) {
+            left = std::min(left, glyph.box.Extent().left);
+            top = std::min(top, glyph.box.Extent().top);
+        }
+        const qm::imaging::GreyPicture &ink = kept[r].binarised;
+        const qm::imaging::GreyPicture &grey = kept[r].picture;
+        const unsigned char background = grey.bytes[0];
+        int others = 0;
+        for (int y = 0; y < ink.height; ++y)
+            for (int x = 0; x < ink.width; ++x) {
+                const int px = left - m + x - page->left;
+                const int py = top - m + y - page->top;
+                const bool onPage = px >= 0 && py >= 0 && px < page->width && py < page->height;
+                const int oy = py + page->top - own.top;
+                const bool mine = onPage && oy >= 0 && oy < own.height && own.At(px, oy) != 0;
+                const size_t at = static_cast<size_t>(y) * ink.width + x;
+                ASSERT_EQ(ink.bytes[at] == 0, mine) << x << "," << y;
+                if (onPage && !mine && page->At(px, py) != 0) {
+                    ++others;
+                    ASSERT_EQ(grey.bytes[at], background) << x << "," << y;
+                }
+            }
+        // The neighbours' descenders and tall glyphs reach into its lines.
+        EXPECT_GT(others, 0);
+    }
+
+    // Two glyphs of the second row merged where the first row's descenders
+    // reach between them take none of those.
+    const CutRow &second = labelling.Rows()[1].cut;
+    const InkMask &own = *second.ownInk;
+    const auto foreignIn = [&](int left, int right) {
+        int n = 0;
+        for (int y = second.top; y <= second.bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                n += page->At(x - page->left, y - page->top) != 0 &&
+                     own.At(x - own.left, y - own.top) == 0;
+        return n;
+    };
+    // The pair with most of them.
+    const size_t first = labelling.Rows()[0].cut.glyphs.size();
+    size_t z = first;
+    int most = 0;
+    for (size_t k = first; k + 1 < first + second.glyphs.size(); ++k) {
+        const int n = foreignIn(labelling.Glyph(k)->box.Extent().left,
+                                labelling.Glyph(k + 1)->box.Extent().right);
+        if (n > most) {
+            most = n;
+            z = k;
+        }
+    }
+    ASSERT_GT(most, 0);
+    ASSERT_TRUE(labelling.MergeWithRight(z));
+    const GlyphExtent e = labelling.Glyph(z)->box.Extent();
+    EXPECT_EQ(labelling.Glyph(z)->box.text,
+              MakeGlyphText(own.bytes.data(), own.width, e.left - own.left, e.top - own.top,
+                            e.right - own.left, e.bottom - own.top));
 }
 
 }  // namespace
