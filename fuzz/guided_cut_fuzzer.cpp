@@ -1,7 +1,9 @@
 // The cut guided by the text on random masks and texts: either an error and
 // no rows, or exactly one glyph per character, each box tight around ink in
 // its row band, glyphs of a row left to right without overlap, and each glyph
-// text reading back as its pixels.
+// text reading back as its pixels; of the row's own ink where touching rows
+// were parted by their pieces (such rows overlap, each starting below the
+// one before).
 #include <cstdint>
 #include <vector>
 
@@ -34,11 +36,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(cut.rows.size() == parse.rows.size());
+    int previousTop = -1;
     int previousBottom = -1;
+    std::vector<unsigned char> own;
     for (size_t r = 0; r < cut.rows.size(); ++r) {
         const CutRow &row = cut.rows[r];
-        FUZZ_CHECK(row.top > previousBottom && row.top <= row.bottom);
+        FUZZ_CHECK(row.top <= row.bottom);
+        FUZZ_CHECK(row.ownInk ? row.top > previousTop : row.top > previousBottom);
+        previousTop = row.top;
         previousBottom = row.bottom;
+        const unsigned char *rowMask = mask.data();
+        if (row.ownInk) {
+            // The row's own ink, within the page's, over the row's lines.
+            const InkMask &o = *row.ownInk;
+            FUZZ_CHECK(o.left == 0 && o.top == row.top && o.width == width &&
+                       o.top + o.height - 1 == row.bottom);
+            own.assign(mask.size(), 0);
+            for (int y = 0; y < o.height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const size_t at = static_cast<size_t>(o.top + y) * width + x;
+                    if (o.At(x, y) == 0) continue;
+                    FUZZ_CHECK(mask[at] != 0);
+                    own[at] = 1;
+                }
+            rowMask = own.data();
+        }
         FUZZ_CHECK(row.glyphs.size() == parse.rows[r].glyphs.size());
         int previousRight = -1;
         for (size_t k = 0; k < row.glyphs.size(); ++k) {
@@ -49,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             previousRight = e.right;
             FUZZ_CHECK(e.top >= row.top && e.bottom <= row.bottom);
             FUZZ_CHECK(glyph.place.glyphTop == e.top && glyph.place.glyphBottom == e.bottom);
-            CheckTightExtent(mask.data(), width, height, e);
-            CheckBoxReadsBack(mask.data(), width, e, glyph.box);
+            CheckTightExtent(rowMask, width, height, e);
+            CheckBoxReadsBack(rowMask, width, e, glyph.box);
         }
     }
     return 0;

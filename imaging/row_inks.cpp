@@ -11,8 +11,11 @@ struct Pixel {
     int y = 0;
 };
 
+// How far a piece may reach into a band and still belong to its neighbour:
+// none into a band of under three lines, so a row never starts above the one
+// before it.
 int ThirdOf(const RowBand &band) {
-    return std::max(1, (band.bottom - band.top + 1) / 3);
+    return (band.bottom - band.top + 1) / 3;
 }
 
 // The 8-connected piece of ink at `seed` within lines top..bottom.
