@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "lexicore.h"
+
 namespace qm::imaging {
 
 namespace {
@@ -107,6 +109,22 @@ double RowHeight(const std::vector<int> &counts, const std::vector<Stretch> &sol
     return heights[heights.size() * 3 / 4];
 }
 
+// The middle lines of each two rows that touch, as the recogniser cuts a
+// run of rows set without leading at the pitch its ink repeats at.
+std::vector<std::pair<int, int>> TouchingRowMiddles(const InkMask &ink) {
+    std::vector<unsigned char> mask(ink.bytes.size());
+    for (size_t i = 0; i < mask.size(); ++i) mask[i] = ink.bytes[i] != 0 ? 0xFF : 0;
+    int count = 0;
+    int *rows = findTextRows(mask.data(), ink.width, ink.height, &count);
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i + 1 < count; ++i)
+        if (rows[2 * i + 1] + 1 == rows[2 * i + 2])
+            pairs.push_back(
+                {(rows[2 * i] + rows[2 * i + 1]) / 2, (rows[2 * i + 2] + rows[2 * i + 3]) / 2});
+    ocFree(&rows);
+    return pairs;
+}
+
 }  // namespace
 
 RowBandSearch FindRowsOfText(const InkMask &ink) {
@@ -132,6 +150,13 @@ RowBandSearch FindRowsOfText(const InkMask &ink) {
         if (s.ink * 100 >= largest && s.ink > 2) inkMiddles.push_back((s.top + s.bottom) / 2);
     }
     const double rowHeight = RowHeight(counts, solid);
+    const std::vector<std::pair<int, int>> touching = TouchingRowMiddles(ink);
+    const auto holdsTwo = [&](const RowBand &b) {
+        return HoldsTwoRows(counts, b, rowHeight) ||
+               std::any_of(touching.begin(), touching.end(), [&](const std::pair<int, int> &m) {
+                   return b.top <= m.first && m.second <= b.bottom;
+               });
+    };
     const auto covered = [](const RowBandSearch &search, const std::vector<int> &middles) {
         return std::all_of(middles.begin(), middles.end(), [&](int y) {
             return std::any_of(search.bands.begin(), search.bands.end(),
@@ -148,9 +173,7 @@ RowBandSearch FindRowsOfText(const InkMask &ink) {
     for (int count = 1; count <= most; ++count) {
         RowBandSearch search = FindTextRows(ink, count);
         if (!search.error.empty() || !covered(search, solidMiddles)) continue;
-        if (std::any_of(search.bands.begin(), search.bands.end(),
-                        [&](const RowBand &b) { return HoldsTwoRows(counts, b, rowHeight); }))
-            continue;
+        if (std::any_of(search.bands.begin(), search.bands.end(), holdsTwo)) continue;
         if (covered(search, inkMiddles)) return search;
         if (!fallback) fallback = std::move(search);
     }

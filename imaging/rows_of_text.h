@@ -11,8 +11,10 @@ namespace qm::imaging {
 
 // The rows a text of as many lines as the picture shows would be cut into:
 // FindTextRows for the least row count that leaves no row of ink out and
-// holds no two rows in one band. Proposing one line per band thus gives a
-// text the guided cut sees the same rows in.
+// holds no two rows in one band (rows set without leading that touch count
+// as two where the recogniser parts them, at the pitch their ink repeats
+// at). Proposing one line per band thus gives a text the guided cut sees the
+// same rows in.
 RowBandSearch FindRowsOfText(const InkMask &ink);
 
 // Columns of the mask, both inclusive.

@@ -7,7 +7,7 @@
  * Ownership, per function:
  * - Handles returned by newMat and createOcr belong to the caller and are
  *   released with delMat and releaseOcr.
- * - Every buffer returned by the library (thresoldImage, findRect,
+ * - Every buffer returned by the library (thresoldImage, findRect, findTextRows,
  *   getTextExTest, getTextWithPosTest, ocr, ocrLines) belongs to the caller and is
  *   released with ocFree, given the address of the pointer variable.
  * - Pointers passed in stay with the caller; only newMat keeps one (see it).
@@ -80,6 +80,19 @@ LEXICORE_API unsigned char *thresoldImage(int type, const LcMatrix *matrix, doub
  */
 LEXICORE_API int *findRect(const unsigned char *mask, int width, int height, int *count,
                            float joinDistance);
+
+/*
+ * The text rows of a mask (width x height bytes of 0 and 0xFF, rows of width
+ * bytes), as the recogniser parts them before it reads them: runs of lines
+ * with ink (the one of the two values fewer pixels have), a run of a row's pieces (points, the
+ * halves of segment glyphs) joined to its row, and a run of rows set without leading that touch cut
+ * at the pitch its ink repeats at. Returns 2 * *count ints: each row's first and last line, top to
+ * bottom.
+ *
+ * Returns NULL with *count = 0 when there is no ink or on bad arguments.
+ * Ownership: the result is the caller's, released with ocFree.
+ */
+LEXICORE_API int *findTextRows(const unsigned char *mask, int width, int height, int *count);
 
 /*
  * Writes a page (one byte per pixel, 255 paper, 0 ink, rows of width bytes)

@@ -122,7 +122,9 @@ TEST(RenderedScreens, TheProjectionSplitCannotCutThem) {
 
 // Proposals give one line per row these find: as many as the author types.
 TEST(RenderedScreens, RowsFoundWithoutTheirCountAreTheTypedRows) {
-    const char *const screens[] = {"dseg14_hud", "unifont_terminal", "zenhei_ui", "serif_touching"};
+    const char *const screens[] = {"dseg14_hud",      "unifont_terminal",      "zenhei_ui",
+                                   "serif_touching",  "dseg7_touching",        "zenhei_touching",
+                                   "djmono_touching", "notosans_touching_rows"};
     for (const char *name : screens) {
         SCOPED_TRACE(name);
         PictureModel view;

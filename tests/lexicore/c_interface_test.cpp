@@ -1,6 +1,8 @@
 // The C interface from C++, and its answers to bad arguments.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lexicore.h"
 #include "tests/support/engine_handles.h"
 
@@ -23,6 +25,13 @@ TEST(CInterface, BadArgumentsGiveNullNeverCrash) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(findRect(pixels, 2, 2, nullptr, 0.0f), nullptr);
     EXPECT_EQ(findRect(pixels, 0, 2, &count, 0.0f), nullptr);
+    count = 99;
+    EXPECT_EQ(findTextRows(nullptr, 2, 2, &count), nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(findTextRows(pixels, 2, 2, nullptr), nullptr);
+    EXPECT_EQ(findTextRows(pixels, 2, 0, &count), nullptr);
+    EXPECT_EQ(findTextRows(pixels, 2, 2, &count), nullptr);  // no ink
+    EXPECT_EQ(count, 0);
     EXPECT_EQ(saveMat(nullptr, pixels, 2, 2), LC_FALSE);
     EXPECT_EQ(saveMat("/nonexistent-folder/x.tif", pixels, 2, 2), LC_FALSE);
     EXPECT_EQ(saveMat("x.tif", pixels, 0, 2), LC_FALSE);
@@ -49,4 +58,15 @@ TEST(CInterface, OcFreeClearsTheCallersPointer) {
     ASSERT_NE(rects, nullptr);
     ocFree(&rects);
     EXPECT_EQ(rects, nullptr);
+}
+
+TEST(CInterface, TextRowsComeAsTheirFirstAndLastLines) {
+    unsigned char mask[4 * 10] = {0};
+    for (const int y : {1, 2, 6, 7, 8}) mask[y * 4] = mask[y * 4 + 1] = 0xFF;
+    int count = 0;
+    int *rows = findTextRows(mask, 4, 10, &count);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(std::vector<int>(rows, rows + 4), (std::vector<int>{1, 2, 6, 8}));
+    ocFree(&rows);
 }
