@@ -232,9 +232,19 @@ TextCut CutViewByText(const PictureModel &view, ViewRect range, const std::vecto
     return CutByText(*ink, rows);
 }
 
+const InkMask &RowInk(const InkMask &page, const CutRow &row) {
+    return row.ownInk ? *row.ownInk : page;
+}
+
+bool InkAtViewPixel(const InkMask &ink, int x, int y) {
+    const int mx = x - ink.left;
+    const int my = y - ink.top;
+    return mx >= 0 && my >= 0 && mx < ink.width && my < ink.height && ink.At(mx, my) != 0;
+}
+
 std::optional<CutGlyph> GlyphInColumns(const InkMask &page, const CutRow &row, int left, int right,
                                        std::string label) {
-    const InkMask &ink = row.ownInk ? *row.ownInk : page;
+    const InkMask &ink = RowInk(page, row);
     const std::optional<GlyphExtent> e =
         TrimToInk(ink, left - ink.left, right - ink.left, row.top - ink.top, row.bottom - ink.top);
     if (!e) return std::nullopt;

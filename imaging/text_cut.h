@@ -76,6 +76,10 @@ std::optional<std::vector<std::string>> RowMisfits(const InkMask &ink,
 // the cut was made on (ViewInk of the same view and range), and trim and make
 // glyph texts as the cut does (from the row's own ink where it has one).
 
+// The ink the row's glyphs are made from: its own where it has one, else the page's.
+const InkMask &RowInk(const InkMask &page, const CutRow &row);
+// Whether the mask has ink at (x, y) in view pixels; false outside it.
+bool InkAtViewPixel(const InkMask &ink, int x, int y);
 // The glyph inside columns left..right (inclusive) of the row's band, or
 // nothing when they hold no ink there.
 std::optional<CutGlyph> GlyphInColumns(const InkMask &ink, const CutRow &row, int left, int right,

@@ -302,26 +302,20 @@ std::vector<trainer::KeptRow> TextLabelling::RowPictures(const imaging::PictureM
         // The neighbouring rows' ink stays out of this row's margins. A row
         // with ink of its own reaches into its neighbours' lines, where only
         // its own ink is drawn.
-        const imaging::InkMask *own = row.ownInk.get();
+        const bool own = row.ownInk != nullptr;
         const Limits allowed =
             own ? Limits{ink.left, row.top, shownRight, row.bottom}
                 : Limits{ink.left, r > 0 ? m_rows[r - 1].cut.bottom + 1 : ink.top, shownRight,
                          r + 1 < m_rows.size() ? m_rows[r + 1].cut.top - 1 : shownBottom};
-        const auto pageInkAt = [&](int x, int y) {
-            return x >= ink.left && y >= ink.top && x < ink.left + ink.width &&
-                   y < ink.top + ink.height && ink.At(x - ink.left, y - ink.top) != 0;
-        };
-        const auto inkAt = [&](int x, int y) {
-            if (!own) return pageInkAt(x, y);
-            return y >= own->top && y < own->top + own->height && pageInkAt(x, y) &&
-                   own->At(x - own->left, y - own->top) != 0;
-        };
+        const imaging::InkMask &mine = imaging::RowInk(ink, row);
+        const auto inkAt = [&](int x, int y) { return imaging::InkAtViewPixel(mine, x, y); };
         // A neighbour's ink and the soft edge around it.
         const auto othersInk = [&](int x, int y) {
             if (!own || inkAt(x, y)) return false;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    if (pageInkAt(x + dx, y + dy) && !inkAt(x + dx, y + dy)) return true;
+                    if (imaging::InkAtViewPixel(ink, x + dx, y + dy) && !inkAt(x + dx, y + dy))
+                        return true;
             return false;
         };
 
