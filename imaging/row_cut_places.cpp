@@ -1,6 +1,7 @@
 #include "imaging/row_cut_places.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace qm::imaging::guided {
@@ -108,6 +109,28 @@ RowState ProfileRow(const InkMask &ink, const RowBand &band) {
     }
     row.candidates.push_back({row.right, row.right + 1, 0, 0, false});
     return row;
+}
+
+bool AddCellCuts(RowState &row, int firstCell, int lastCell) {
+    if (!row.monospaced || row.pitch <= 0 || row.left < 0) return false;
+    const auto column = [&](int x) { return row.columns[static_cast<size_t>(x)]; };
+    std::map<int, double> added;
+    for (int cell = firstCell; cell < lastCell; ++cell) {
+        const int at = static_cast<int>(std::floor(row.pitchStart + row.pitch * (cell + 0.5)));
+        for (int last = at - 1; last <= at + 1; ++last) {
+            if (last < row.left || last >= row.right || column(last) == 0 || column(last + 1) == 0)
+                continue;
+            added.emplace(last, 3.0 + 6.0 * std::min(column(last), column(last + 1)) / row.height);
+        }
+    }
+    for (const Candidate &c : row.candidates)
+        if (c.throughInk) added.erase(c.leftEnd);
+    if (added.empty()) return false;
+    for (const auto &[last, cost] : added)
+        row.candidates.push_back({last, last + 1, 0, cost, true});
+    std::sort(row.candidates.begin(), row.candidates.end(),
+              [](const Candidate &a, const Candidate &b) { return a.leftEnd < b.leftEnd; });
+    return true;
 }
 
 void Settle(RowState &row) {

@@ -58,6 +58,12 @@ struct RowState {
 // neighbouring columns' ink does not meet.
 RowState ProfileRow(const InkMask &ink, const RowBand &band);
 
+// Adds cut places where a monospaced row's cells meet inside an ink stretch
+// (and a column either side), for glyphs that touch over a whole stem, as an
+// LCD-smoothed face's do; their cost is by the ink they cross. False when the
+// row has no pitch or no such place is new.
+bool AddCellCuts(RowState &row, int firstCell, int lastCell);
+
 // Keeps the cut's glyph columns (row.starts and row.ends set), which every
 // later step reads.
 void Settle(RowState &row);

@@ -10,6 +10,7 @@
 
 namespace qm::imaging {
 
+using guided::AddCellCuts;
 using guided::Candidate;
 using guided::ClassOf;
 using guided::ColumnsOf;
@@ -486,6 +487,26 @@ std::string Misfit(const RowState &row, const RowText &text, const PageModel &mo
     return {};
 }
 
+bool IsPoint(char32_t c) {
+    static const char32_t kPoints[] = {'.',    ',',    ':',    ';',    '\'',   '`',
+                                       0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B};
+    return std::find(std::begin(kPoints), std::end(kPoints), c) != std::end(kPoints);
+}
+
+// Whether a point of the row's cut is as wide as the middle one of at least
+// three other glyphs.
+bool PointRunIntoNeighbour(const RowState &row, const RowText &text) {
+    std::vector<double> others;
+    std::vector<double> points;
+    for (size_t k = 0; k < text.glyphs.size(); ++k) {
+        const GlyphColumns g = ColumnsOf(row, static_cast<int>(k));
+        (IsPoint(text.glyphs[k].codePoint) ? points : others).push_back(g.right - g.left + 1);
+    }
+    if (points.empty() || others.size() < 3) return false;
+    const double middle = Median(others);
+    return std::any_of(points.begin(), points.end(), [&](double w) { return w >= middle; });
+}
+
 // Two glyphs run together and another in two pieces also give as many ink
 // stretches as characters. A row whose stretches give one character two
 // widths, or one character of a wide face (whose characters are about
@@ -507,6 +528,11 @@ void ForgetUnlikelyStretches(std::vector<RowState> &states, const std::vector<Ro
             if (entry.second.second - entry.second.first >
                 std::max(2.0, 0.25 * entry.second.second))
                 states[r].cut = false;
+        // A point is narrower than the letters of any face: a stretch as wide
+        // as they are is a point run into its neighbour (the soft edge of an
+        // LCD-smoothed face closes a one-pixel gap), with some other glyph in
+        // two pieces making up the count.
+        if (states[r].cut && PointRunIntoNeighbour(states[r], rows[r])) states[r].cut = false;
     }
     std::vector<double> wide;
     for (size_t r = 0; r < states.size(); ++r) {
@@ -551,6 +577,28 @@ PageModel OnlyWhatOthersShow(const PageModel &page, const RowText &text) {
     return judged;
 }
 
+// Why a row's finished cut is refused, or empty: ink stretches that are
+// exactly the text's glyphs need no more proof; any other cut must fit the
+// page's widths, and no text one character longer or shorter may fit it
+// clearly better.
+std::string JudgedMisfit(const RowState &row, const RowText &text, const PageModel &model) {
+    bool stretches = row.runs == static_cast<int>(text.glyphs.size());
+    for (size_t k = 0; stretches && k < text.glyphs.size(); ++k)
+        stretches = !row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
+    if (stretches) return {};
+    std::string misfit = Misfit(row, text, model);
+    if (!misfit.empty()) return misfit;
+    // Each cut through ink is a guess that an edit may undo cheaply.
+    int inkCuts = 0;
+    for (size_t k = 0; k + 1 < text.glyphs.size(); ++k)
+        inkCuts += row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
+    const EditGain edit = GainOfOneEdit(row, text, OnlyWhatOthersShow(model, text));
+    if (edit.gain > kEditMargin + kEditMarginPerInkCut * inkCuts)
+        return edit.change > 0 ? "the picture shows a glyph more than the text"
+                               : "the text has a character more than the picture shows";
+    return {};
+}
+
 std::vector<RowGlyphCut> CutStates(std::vector<RowState> &states,
                                    const std::vector<RowText> &rows) {
     // Rows whose ink stretches are their glyphs teach the first widths.
@@ -573,7 +621,7 @@ std::vector<RowGlyphCut> CutStates(std::vector<RowState> &states,
 
     std::vector<RowGlyphCut> cuts(states.size());
     for (size_t r = 0; r < states.size(); ++r) {
-        const RowState &row = states[r];
+        RowState &row = states[r];
         const RowText &text = rows[r];
         RowGlyphCut &cut = cuts[r];
         const std::string shows =
@@ -587,20 +635,18 @@ std::vector<RowGlyphCut> CutStates(std::vector<RowState> &states,
                 "cannot be cut into " + std::to_string(text.glyphs.size()) + " glyphs" + shows;
             continue;
         }
-        // Ink stretches that are exactly the text's glyphs need no more proof.
-        bool stretches = row.runs == static_cast<int>(text.glyphs.size());
-        for (size_t k = 0; stretches && k < text.glyphs.size(); ++k)
-            stretches = !row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
-        std::string misfit = stretches ? std::string() : Misfit(row, text, model);
-        if (misfit.empty() && !stretches) {
-            // Each cut through ink is a guess that an edit may undo cheaply.
-            int inkCuts = 0;
-            for (size_t k = 0; k + 1 < text.glyphs.size(); ++k)
-                inkCuts += row.candidates[static_cast<size_t>(row.ends[k])].throughInk;
-            const EditGain edit = GainOfOneEdit(row, text, OnlyWhatOthersShow(model, text));
-            if (edit.gain > kEditMargin + kEditMarginPerInkCut * inkCuts)
-                misfit = edit.change > 0 ? "the picture shows a glyph more than the text"
-                                         : "the text has a character more than the picture shows";
+        std::string misfit = JudgedMisfit(row, text, model);
+        if (!misfit.empty() && row.monospaced) {
+            // Glyphs that touch over a whole stem leave no thin column: the
+            // cells may part them.
+            RowState cells = row;
+            int last = static_cast<int>(text.glyphs.size()) - 1;
+            for (const RowGlyph &g : text.glyphs) last += g.spacesBefore;
+            if (AddCellCuts(cells, 0, last) && CutRow(cells, text, model) &&
+                JudgedMisfit(cells, text, model).empty()) {
+                row = std::move(cells);
+                misfit.clear();
+            }
         }
         if (!misfit.empty()) {
             cut.error = misfit + " (the text has " + std::to_string(text.glyphs.size()) +

@@ -6,7 +6,8 @@ tests/fixtures/guided_cut/render.py (Chromium and the faces from Debian).
     screens.py OUT_DIR [FACE ...]
 
 With QM_CLI naming quillmark-cli, a training screen that `label` cannot cut
-into its text is drawn again from other rows (a few tries)."""
+into its text is drawn again from other rows (a few tries). With QM_SMOOTHING=lcd
+the glyphs are drawn as ClearType draws them (render.py's "lcd")."""
 import os
 import random
 import re
@@ -137,8 +138,9 @@ def render(out, name, polarity, screen, lines, font, size, line, fg, bg):
     longest = max(len(l) for l in lines)
     width = int(longest * size * (1.0 if name.startswith('zh') else 0.75)) + 40
     height = int(len(lines) * size * line) + 16
+    smoothing = ['lcd'] if os.environ.get('QM_SMOOTHING') == 'lcd' else []
     subprocess.run([RENDER, out, base, str(width), str(height), font, str(size), str(line), fg,
-                    bg], input='\n'.join(lines) + '\n', text=True, check=True)
+                    bg, *smoothing], input='\n'.join(lines) + '\n', text=True, check=True)
 
 
 def labels(out, base):
