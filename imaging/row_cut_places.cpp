@@ -39,9 +39,17 @@ RowState ProfileRow(const InkMask &ink, const RowBand &band) {
     row.top = band.top;
     row.height = band.bottom - band.top + 1;
     row.columns.assign(static_cast<size_t>(width), 0);
+    row.lineWords = (row.height + 63) / 64;
+    row.columnLines.assign(static_cast<size_t>(width) * static_cast<size_t>(row.lineWords), 0);
     for (int y = band.top; y <= band.bottom; ++y) {
         const unsigned char *line = ink.bytes.data() + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) row.columns[static_cast<size_t>(x)] += line[x] != 0;
+        const int n = y - band.top;
+        for (int x = 0; x < width; ++x) {
+            if (line[x] == 0) continue;
+            ++row.columns[static_cast<size_t>(x)];
+            row.columnLines[static_cast<size_t>(x) * static_cast<size_t>(row.lineWords) +
+                            static_cast<size_t>(n / 64)] |= uint64_t{1} << (n % 64);
+        }
     }
     row.prefix.assign(static_cast<size_t>(width) + 1, 0);
     row.nextInk.assign(static_cast<size_t>(width) + 1, width);

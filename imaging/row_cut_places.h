@@ -2,6 +2,8 @@
 // one row while the guided cut works on it. Used by the guided cut only.
 #pragma once
 
+#include <bitset>
+#include <cstdint>
 #include <vector>
 
 #include "imaging/ink_mask.h"
@@ -27,7 +29,10 @@ struct RowState {
     int height = 0;
     int left = -1;  // first and last column with ink in the band
     int right = -1;
-    std::vector<int> columns;       // ink per column inside the band
+    std::vector<int> columns;  // ink per column inside the band
+    // Per column, lineWords words of bits: which of the band's lines hold ink.
+    int lineWords = 0;
+    std::vector<uint64_t> columnLines;
     std::vector<int> nextInk;       // first ink column at or after x (x in 0..width)
     std::vector<int> prevInk;       // last ink column at or before x - 1 (x in 0..width)
     std::vector<long long> prefix;  // ink of columns before x
@@ -48,6 +53,18 @@ struct RowState {
 
     int FirstInk(int from) const { return nextInk[static_cast<size_t>(from)]; }
     int LastInk(int to) const { return prevInk[static_cast<size_t>(to) + 1]; }
+    // How many of the band's lines hold ink in columns from..to.
+    int InkLinesOf(int from, int to) const {
+        int lines = 0;
+        for (int w = 0; w < lineWords; ++w) {
+            uint64_t any = 0;
+            for (int x = from; x <= to; ++x)
+                any |= columnLines[static_cast<size_t>(x) * static_cast<size_t>(lineWords) +
+                                   static_cast<size_t>(w)];
+            lines += static_cast<int>(std::bitset<64>(any).count());
+        }
+        return lines;
+    }
     long long InkBetween(int from, int to) const {
         return prefix[static_cast<size_t>(to) + 1] - prefix[static_cast<size_t>(from)];
     }

@@ -35,6 +35,25 @@ double Square(double v) {
     return v * v;
 }
 
+bool IsPoint(char32_t c) {
+    static const char32_t kPoints[] = {'.',    ',',    ':',    ';',    '\'',   '`',
+                                       0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B};
+    return std::find(std::begin(kPoints), std::end(kPoints), c) != std::end(kPoints);
+}
+
+// A full stop holds ink on no more than this share of its row's lines, in any
+// face and at any line height, a neighbouring row's descender above it
+// included (a colon or a comma's tail may reach far further in a row set
+// without leading; the ideographic full stop shares its wide cell's columns
+// with the arms of the glyph before it).
+constexpr double kPointLines = 0.5;
+
+// Whether the row has glyphs other than points, whose lines make its height.
+bool HasLetters(const RowText &text) {
+    return std::any_of(text.glyphs.begin(), text.glyphs.end(),
+                       [](const RowGlyph &g) { return !IsPoint(g.codePoint); });
+}
+
 // The cost of ending a glyph at a place: a cut through ink costs by the ink it
 // meets, and never falls on a word space; a gap should be wide before a word
 // and narrow inside one.
@@ -92,6 +111,7 @@ bool CutRowWithin(RowState &row, const RowText &text, const PageModel &model, do
     }
     const double limit = SpaceLimit(model, row);
     const double letter = LetterGap(model, row);
+    const bool letters = HasLetters(text);
     const double glyphInk = model.glyphInk > 0
                                 ? model.glyphInk
                                 : static_cast<double>(row.ink) / static_cast<double>(count);
@@ -165,6 +185,7 @@ bool CutRowWithin(RowState &row, const RowText &text, const PageModel &model, do
         const double inverseSpread = 1.0 / guess.spread;
         const double expected = row.pitchStart + row.pitch * cells[static_cast<size_t>(k)];
         const bool wide = ClassOf(text.glyphs[static_cast<size_t>(k)].codePoint) == kWide;
+        const bool point = letters && text.glyphs[static_cast<size_t>(k)].codePoint == '.';
         for (int j = first; j + 1 < places && j <= last; ++j) {
             const double here = cost[at(k, j)];
             if (here > best + beam) continue;
@@ -182,6 +203,8 @@ bool CutRowWithin(RowState &row, const RowText &text, const PageModel &model, do
                                     Square((w - guess.mean) * inverseSpread)) +
                            GapInsideCost(inside, row.candidates[static_cast<size_t>(i)].throughInk,
                                          letter, wide);
+                // A full stop with ink on most lines is a stem of a glyph beside it.
+                if (point && row.InkLinesOf(inkFrom, inkTo) > kPointLines * row.height) c += 16.0;
                 if (row.monospaced) {
                     const double centre = (inkFrom + inkTo) / 2.0;
                     c += std::min(9.0, Square((centre - expected) / (0.18 * row.pitch)));
@@ -245,6 +268,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
     const WidthGuess anyGlyph{Median(means), std::max(1.5, 0.35 * Median(means))};
     const double limit = SpaceLimit(model, row);
     const double letter = LetterGap(model, row);
+    const bool letters = HasLetters(text);
     const double glyphInk = model.glyphInk > 0
                                 ? model.glyphInk
                                 : static_cast<double>(row.ink) / static_cast<double>(count);
@@ -265,7 +289,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
     // One glyph from place j to place i at width guess g, with the boundary after it.
     // `inside`: the widest empty gap between places j and i.
     const auto glyphCost = [&](int j, int i, const WidthGuess &g, bool spaceAfter, bool wide,
-                               int inside) {
+                               bool point, int inside) {
         const int first = row.FirstInk(row.candidates[static_cast<size_t>(j)].rightStart);
         const Candidate &end = row.candidates[static_cast<size_t>(i)];
         if (end.leftEnd < row.candidates[static_cast<size_t>(j)].rightStart) return kNone;
@@ -275,6 +299,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
         if (w > std::max(3.0 * g.mean, 1.5 * row.height) + 2) return -1.0;  // wider ones too
         double c = std::min(16.0, Square((w - g.mean) / g.spread)) +
                    GapInsideCost(inside, end.throughInk, letter, wide);
+        if (point && row.InkLinesOf(first, last) > kPointLines * row.height) c += 16.0;
         if (i + 1 < places) c += BoundaryCost(end, spaceAfter, limit);
         return c;
     };
@@ -290,7 +315,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
                 if (e == 0)
                     for (int next = i + 1, inside = 0; next < places; ++next) {
                         inside = WidenedBy(row, i, next, inside);
-                        const double c = glyphCost(i, next, anyGlyph, false, false, inside);
+                        const double c = glyphCost(i, next, anyGlyph, false, false, false, inside);
                         if (c < 0) break;
                         if (c != kNone) relax(1, k, next, here + c + kSkip, +1);
                     }
@@ -308,6 +333,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
         }
         if (k == count) break;
         const bool wide = ClassOf(text.glyphs[static_cast<size_t>(k)].codePoint) == kWide;
+        const bool point = letters && text.glyphs[static_cast<size_t>(k)].codePoint == '.';
         for (int e = 0; e < 2; ++e)
             for (int j = 0; j < places; ++j) {
                 const double here = cost[at(e, k, j)];
@@ -317,8 +343,8 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
                 if (e == 0) relax(1, k + 1, j, here + kSkip, -1);
                 for (int i = j + 1, inside = 0; i < places; ++i) {
                     inside = WidenedBy(row, j, i, inside);
-                    const double c =
-                        glyphCost(j, i, guesses[static_cast<size_t>(k)], spaceAfter, wide, inside);
+                    const double c = glyphCost(j, i, guesses[static_cast<size_t>(k)], spaceAfter,
+                                               wide, point, inside);
                     if (c < 0) break;
                     if (c != kNone) relax(e, k + 1, i, here + c, change);
                 }
@@ -485,12 +511,6 @@ std::string Misfit(const RowState &row, const RowText &text, const PageModel &mo
                    std::to_string(cells + 1);
     }
     return {};
-}
-
-bool IsPoint(char32_t c) {
-    static const char32_t kPoints[] = {'.',    ',',    ':',    ';',    '\'',   '`',
-                                       0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B};
-    return std::find(std::begin(kPoints), std::end(kPoints), c) != std::end(kPoints);
 }
 
 // Whether a point of the row's cut is as wide as the middle one of at least
