@@ -166,6 +166,44 @@ std::optional<CutOfRow> CutRow(const trainer::KeptRow &row) {
     return out;
 }
 
+// The share of a face's characters seen more than once whose drawings are
+// all alike. A screen that sets each glyph at a whole pixel (ClearType's
+// hinted text, a terminal, a face whose advance is a whole number of pixels)
+// draws a character the same wherever it stands: over the benchmark's
+// screens at least .29 of them, against at most .17 where glyphs stand at
+// fractions of a pixel.
+constexpr double kWholePixelShare = 0.25;
+
+double AlikeShare(const std::vector<RowPiece> &pieces) {
+    std::map<std::string, std::vector<const RowPiece *>> byLabel;
+    for (const RowPiece &piece : pieces) byLabel[piece.label].push_back(&piece);
+    int repeated = 0, alike = 0;
+    for (const auto &[label, drawings] : byLabel) {
+        if (drawings.size() < 2) continue;
+        ++repeated;
+        const RowPiece &first = *drawings[0];
+        // The ink's own columns: the halo beside them may hold a neighbour's edge.
+        const int width = first.inkRight - first.inkLeft + 1;
+        bool same = true;
+        for (size_t k = 1; k < drawings.size() && same; ++k) {
+            const RowPiece &other = *drawings[k];
+            if (other.inkRight - other.inkLeft + 1 != width ||
+                other.picture.height != first.picture.height) {
+                same = false;
+                break;
+            }
+            long long difference = 0;
+            for (int y = 0; y < first.picture.height; ++y)
+                for (int x = 0; x < width; ++x)
+                    difference += std::abs(first.picture.At(first.inkLeft + x, y) -
+                                           other.picture.At(other.inkLeft + x, y));
+            same = difference <= 8LL * width * first.picture.height;
+        }
+        alike += same ? 1 : 0;
+    }
+    return repeated == 0 ? 0.0 : static_cast<double>(alike) / repeated;
+}
+
 }  // namespace
 
 std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
@@ -203,6 +241,7 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
         // most), and it fits into the usual gap with a column to spare, so
         // that a narrow "i" between touching letters is none.
         RowPieces &face = faces[f];
+        face.wholePixels = AlikeShare(face.pieces) >= kWholePixelShare;
         const double usualGap = face.usual.left + face.usual.right;
         std::map<std::string, std::vector<int>> widths, widening;
         for (const RowPiece &piece : face.pieces)
@@ -337,8 +376,11 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
             const RowPiece &p = pieces.pieces[put.piece];
             const int x0 = put.inkLeft - p.inkLeft - minX + kLineMargin;
             const int y0 = p.belowBaseline - p.inkBottom - minY + kLineMargin;
-            // The row showed a character at few fractions of a pixel; screens show it at any.
-            const double shift = std::uniform_real_distribution<double>(0, 1)(phases);
+            // The row showed a character at few fractions of a pixel; screens show it at any,
+            // unless they set every glyph at a whole pixel (the draw is made either way, so
+            // that the fractions of other lines stay as they were).
+            const double fraction = std::uniform_real_distribution<double>(0, 1)(phases);
+            const double shift = pieces.wholePixels ? 0.0 : fraction;
             const auto darkness = [&](int c, int r) {
                 return c < 0 || c >= p.picture.width ? 0.0 : 255.0 - p.picture.At(c, r);
             };

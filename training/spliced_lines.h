@@ -45,6 +45,9 @@ struct RowPieces {
     // between two glyphs (a segment display's decimal point): a glyph after
     // one is set as if the mark were not there.
     std::set<std::string> withoutAdvance;
+    // The screen sets its glyphs at whole pixels: a character's drawings on it
+    // are alike wherever it stands.
+    bool wholePixels = false;
 };
 
 // Cuts each row (its text one row) into its glyphs; a row whose cut fails
@@ -67,7 +70,8 @@ int SplicedLineCount(const RowPieces &pieces);
 // glyphs on a common baseline, spaced by their bearings, words by a gap the
 // rows showed. Each drawing is set a random fraction of a pixel to the
 // right, its ink shared between neighbouring columns, as a screen sets each
-// glyph at its own fraction. Overlapping drawings keep the darker pixel.
+// glyph at its own fraction; on a face set at whole pixels, as it stands.
+// Overlapping drawings keep the darker pixel.
 std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed);
 
 }  // namespace qm::training

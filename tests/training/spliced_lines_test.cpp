@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -31,8 +32,10 @@ constexpr int kWordGap = 12;
 constexpr int kBaseline = kLineMargin + 8;
 
 // A kept row of the face, grey ink (60) on a grey background (180); `scale`
-// makes the face that many times larger.
-trainer::KeptRow FaceRow(const std::string &text, int scale = 1) {
+// makes the face that many times larger. Glyphs from the `softFrom`th on
+// begin with a paler column (100), as where a screen set them at a fraction
+// of a pixel.
+trainer::KeptRow FaceRow(const std::string &text, int scale = 1, size_t softFrom = SIZE_MAX) {
     // Where each glyph starts, from the left margin.
     std::vector<std::pair<char, int>> starts;
     int x = kLineMargin;
@@ -55,13 +58,14 @@ trainer::KeptRow FaceRow(const std::string &text, int scale = 1) {
     const int baseline = kBaseline + 8 * (scale - 1);
     p.height = baseline + 2 * scale + 1 + kLineMargin;
     p.bytes.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), 180);
-    for (const auto &[c, left] : starts) {
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const auto &[c, left] = starts[k];
         const Shape &s = kFace.at(c);
         for (int y = baseline + (s.below - s.height) * scale + 1; y <= baseline + s.below * scale;
              ++y)
             for (int dx = 0; dx < s.width * scale; ++dx)
                 p.bytes[static_cast<size_t>(y) * static_cast<size_t>(p.width) +
-                        static_cast<size_t>(left + dx)] = 60;
+                        static_cast<size_t>(left + dx)] = dx == 0 && k >= softFrom ? 100 : 60;
     }
     return row;
 }
@@ -180,36 +184,62 @@ TEST(CutKeptRows, RowsOfAnotherSizeAreAnotherFace) {
 
 // A screen sets each glyph at its own fraction of a pixel; spliced lines do
 // too, without losing or adding ink.
-TEST(SplicedLines, EachDrawingAtItsOwnFractionOfAPixel) {
-    const std::vector<RowPieces> faces = CutKeptRows({FaceRow("a.g a.g")});
-    ASSERT_EQ(faces.size(), 1u);
+TEST(SplicedLines, EachDrawingAtItsOwnFractionOfAPixelUnlessTheScreenSetsWholePixels) {
     const auto darkness = [](const imaging::GreyPicture &p) {
         int sum = 0;
         for (const unsigned char v : p.bytes) sum += 255 - v;
         return sum;
     };
-    std::map<std::string, int> inkOf;
-    for (const RowPiece &piece : faces[0].pieces) inkOf[piece.label] = darkness(piece.picture);
-    std::set<int> firstColumns;
-    for (const LinePicture &line : SplicedLines(faces[0], 30, 5u)) {
-        int expected = 0;
-        for (const char c : line.text)
-            if (c != ' ') expected += inkOf.at(std::string(1, c));
-        // Each pixel rounded once, a drawing spread over one column more.
-        EXPECT_NEAR(darkness(line.picture), expected, expected / 50) << line.text;
-        // The first glyph's first column, all ink on the screen, holds what
-        // its fraction leaves there.
-        int first = line.picture.width;
-        for (int x = 0; x < line.picture.width && first == line.picture.width; ++x)
+    const struct {
+        const char *what;
+        trainer::KeptRow row;
+        bool wholePixels;
+    } cases[] = {
+        {"the second word's drawings unlike the first's", FaceRow("a.g a.g", 1, 3), false},
+        {"each character drawn alike wherever it stands", FaceRow("a.g a.g"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<RowPieces> faces = CutKeptRows({c.row});
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_EQ(faces[0].wholePixels, c.wholePixels);
+        // A character's lightest and darkest drawing.
+        std::map<std::string, std::pair<int, int>> inkOf;
+        for (const RowPiece &piece : faces[0].pieces) {
+            const int ink = darkness(piece.picture);
+            auto &range = inkOf.try_emplace(piece.label, ink, ink).first->second;
+            range = {std::min(range.first, ink), std::max(range.second, ink)};
+        }
+        std::set<int> firstColumns;
+        for (const LinePicture &line : SplicedLines(faces[0], 30, 5u)) {
+            int least = 0, most = 0;
+            for (const char ch : line.text)
+                if (ch != ' ') {
+                    least += inkOf.at(std::string(1, ch)).first;
+                    most += inkOf.at(std::string(1, ch)).second;
+                }
+            // Each pixel rounded once, a drawing spread over one column more;
+            // at whole pixels each drawing as it is.
+            const int slack = c.wholePixels ? 0 : most / 50;
+            EXPECT_GE(darkness(line.picture), least - slack) << line.text;
+            EXPECT_LE(darkness(line.picture), most + slack) << line.text;
+            // The first glyph's first column, all ink on the screen, holds what
+            // its fraction leaves there.
+            int first = line.picture.width;
+            for (int x = 0; x < line.picture.width && first == line.picture.width; ++x)
+                for (int y = 0; y < line.picture.height; ++y)
+                    if (line.picture.At(x, y) < 255) first = x;
+            ASSERT_LT(first, line.picture.width) << line.text;
+            int darkest = 255;
             for (int y = 0; y < line.picture.height; ++y)
-                if (line.picture.At(x, y) < 255) first = x;
-        ASSERT_LT(first, line.picture.width) << line.text;
-        int darkest = 255;
-        for (int y = 0; y < line.picture.height; ++y)
-            darkest = std::min<int>(darkest, line.picture.At(first, y));
-        firstColumns.insert(darkest);
+                darkest = std::min<int>(darkest, line.picture.At(first, y));
+            firstColumns.insert(darkest);
+        }
+        if (c.wholePixels)
+            EXPECT_LE(firstColumns.size(), 2u);  // the first glyph's own first column
+        else
+            EXPECT_GE(firstColumns.size(), 10u);
     }
-    EXPECT_GE(firstColumns.size(), 10u);
 }
 
 namespace {
