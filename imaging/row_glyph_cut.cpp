@@ -597,6 +597,23 @@ PageModel OnlyWhatOthersShow(const PageModel &page, const RowText &text) {
     return judged;
 }
 
+// Whether a glyph of a monospaced row's cut reaches more than a third of a
+// cell beyond its own: serifs and soft edges spill a column or two, but a
+// glyph cut wide of its cell holds a piece of its neighbour.
+bool ReachesIntoNextCell(const RowState &row, const RowText &text) {
+    if (!row.monospaced) return false;
+    int cell = 0;
+    for (size_t k = 0; k < text.glyphs.size(); ++k) {
+        cell += text.glyphs[k].spacesBefore;
+        const double centre = row.pitchStart + row.pitch * cell++;
+        const GlyphColumns g = ColumnsOf(row, static_cast<int>(k));
+        const double beyond =
+            std::max(centre - 0.5 * row.pitch - g.left, g.right - (centre + 0.5 * row.pitch));
+        if (beyond > row.pitch / 3) return true;
+    }
+    return false;
+}
+
 // Why a row's finished cut is refused, or empty: ink stretches that are
 // exactly the text's glyphs need no more proof; any other cut must fit the
 // page's widths, and no text one character longer or shorter may fit it
@@ -656,14 +673,16 @@ std::vector<RowGlyphCut> CutStates(std::vector<RowState> &states,
             continue;
         }
         std::string misfit = JudgedMisfit(row, text, model);
-        if (!misfit.empty() && row.monospaced) {
+        if (row.monospaced && (!misfit.empty() || ReachesIntoNextCell(row, text))) {
             // Glyphs that touch over a whole stem leave no thin column: the
-            // cells may part them.
+            // cells may part them. A cut that fits but reaches into a
+            // neighbour's cell is only given up for one that does neither.
             RowState cells = row;
             int last = static_cast<int>(text.glyphs.size()) - 1;
             for (const RowGlyph &g : text.glyphs) last += g.spacesBefore;
             if (AddCellCuts(cells, 0, last) && CutRow(cells, text, model) &&
-                JudgedMisfit(cells, text, model).empty()) {
+                JudgedMisfit(cells, text, model).empty() &&
+                (!misfit.empty() || !ReachesIntoNextCell(cells, text))) {
                 row = std::move(cells);
                 misfit.clear();
             }

@@ -63,12 +63,12 @@ void LoadScreen(PictureModel &view, const std::string &name) {
 
 TEST(RenderedScreens, EachGlyphBoxHoldsItsCharacterAndNoOther) {
     const char *const screens[] = {
-        "dseg14_hud",       "unifont_terminal", "zenhei_ui",       "serif_touching",
-        "dseg14m_hud",      "notosans_ui",      "dseg14_slashes",  "notosans_commas",
-        "dseg14_rare",      "gomono_terminal",  "gomono_dense",    "uming_commas",
-        "notoserif_digits", "dseg14m_points",   "gomono_equals",   "dseg7_touching",
-        "zenhei_touching",  "djmono_touching",  "djsans_touching", "dseg14_lcd",
-        "inconsolata_lcd",  "dseg14_stops"};
+        "dseg14_hud",       "unifont_terminal", "zenhei_ui",           "serif_touching",
+        "dseg14m_hud",      "notosans_ui",      "dseg14_slashes",      "notosans_commas",
+        "dseg14_rare",      "gomono_terminal",  "gomono_dense",        "uming_commas",
+        "notoserif_digits", "dseg14m_points",   "gomono_equals",       "dseg7_touching",
+        "zenhei_touching",  "djmono_touching",  "djsans_touching",     "dseg14_lcd",
+        "inconsolata_lcd",  "dseg14_stops",     "inconsolata_lcd_rows"};
     for (const char *name : screens) {
         SCOPED_TRACE(name);
         PictureModel view;
