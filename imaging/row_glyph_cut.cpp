@@ -48,6 +48,12 @@ bool IsPoint(char32_t c) {
 // with the arms of the glyph before it).
 constexpr double kPointLines = 0.5;
 
+// What a full stop cut from columns from..to costs for its lines: a stop with
+// ink on most of them is a stem of a glyph beside it.
+double StopLinesCost(const RowState &row, int from, int to) {
+    return row.InkLinesOf(from, to) > kPointLines * row.height ? 16.0 : 0.0;
+}
+
 // Whether the row has glyphs other than points, whose lines make its height.
 bool HasLetters(const RowText &text) {
     return std::any_of(text.glyphs.begin(), text.glyphs.end(),
@@ -203,8 +209,7 @@ bool CutRowWithin(RowState &row, const RowText &text, const PageModel &model, do
                                     Square((w - guess.mean) * inverseSpread)) +
                            GapInsideCost(inside, row.candidates[static_cast<size_t>(i)].throughInk,
                                          letter, wide);
-                // A full stop with ink on most lines is a stem of a glyph beside it.
-                if (point && row.InkLinesOf(inkFrom, inkTo) > kPointLines * row.height) c += 16.0;
+                if (point) c += StopLinesCost(row, inkFrom, inkTo);
                 if (row.monospaced) {
                     const double centre = (inkFrom + inkTo) / 2.0;
                     c += std::min(9.0, Square((centre - expected) / (0.18 * row.pitch)));
@@ -299,7 +304,7 @@ EditGain GainOfOneEdit(const RowState &row, const RowText &text, const PageModel
         if (w > std::max(3.0 * g.mean, 1.5 * row.height) + 2) return -1.0;  // wider ones too
         double c = std::min(16.0, Square((w - g.mean) / g.spread)) +
                    GapInsideCost(inside, end.throughInk, letter, wide);
-        if (point && row.InkLinesOf(first, last) > kPointLines * row.height) c += 16.0;
+        if (point) c += StopLinesCost(row, first, last);
         if (i + 1 < places) c += BoundaryCost(end, spaceAfter, limit);
         return c;
     };
