@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <random>
+#include <set>
 
 #include "imaging/ink_mask.h"
 #include "imaging/row_text.h"
@@ -32,6 +33,14 @@ struct Span {
 Bearings BearingsOf(const RowPieces &face, const std::string &label) {
     const auto found = face.bearings.find(label);
     return found == face.bearings.end() ? face.usual : found->second;
+}
+
+// Points that close a phrase or a sentence.
+bool ClosesPhrase(const std::string &label) {
+    static const std::set<std::string> kClosers = {".",      ",",      ":",      ";",      "!",
+                                                   "?",      "\u3002", "\uFF0C", "\uFF1A", "\uFF1B",
+                                                   "\uFF01", "\uFF1F", "\u3001"};
+    return kClosers.count(label) != 0;
 }
 
 int Median(std::vector<int> values) {
@@ -285,6 +294,19 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
     for (size_t m = 0; m < pieces.pieces.size(); ++m)
         if (pieces.withoutAdvance.count(pieces.pieces[m].label) != 0) marks.push_back(m);
     bool markNext = false;
+    // A point that ends a row is the last few columns of ink before the line's
+    // edge, and the rows seldom end on one: a small Chinese face's line-end
+    // "。" was dropped in four lines of four while those inside a row were
+    // read. So half the lines close on one of the face's points (a mark without
+    // an advance aside: it follows a glyph often anyway), drawn apart so that
+    // the lines' other characters stay as they were.
+    constexpr double kClosedLine = 0.5;
+    std::mt19937 closeRandom(seed ^ 0x2f6b4a13u);
+    std::vector<size_t> closers;
+    for (size_t m = 0; m < pieces.pieces.size(); ++m)
+        if (ClosesPhrase(pieces.pieces[m].label) &&
+            pieces.withoutAdvance.count(pieces.pieces[m].label) == 0)
+            closers.push_back(m);
     const auto bearings = [&](const std::string &label) { return BearingsOf(pieces, label); };
     std::vector<int> pieceHeights;
     for (const RowPiece &p : pieces.pieces) pieceHeights.push_back(p.picture.height);
@@ -301,6 +323,8 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
         // 6-16 words read a segment face about .015 better than lines of 3-8
         // in the same 400 iterations, 10-24 words no better than 6-16.
         const int words = std::uniform_int_distribution<int>(6, 16)(random);
+        const bool closed = !closers.empty() &&
+                            std::uniform_real_distribution<double>(0, 1)(closeRandom) < kClosedLine;
         int right = -1;  // the last ink column so far
         int left = 0;
         // The last glyph of this word with an advance, and its last ink column.
@@ -308,11 +332,15 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
         int anchorRight = 0;
         bool afterMark = false;
         for (int w = 0; w < words; ++w) {
-            const int length = std::uniform_int_distribution<int>(1, 7)(random);
+            const bool closing = closed && w == words - 1;
+            const int length = std::uniform_int_distribution<int>(1, 7)(random) + closing;
             for (int k = 0; k < length; ++k) {
-                const size_t i = markNext ? marks[std::uniform_int_distribution<size_t>(
-                                                0, marks.size() - 1)(markRandom)]
-                                          : deck.Draw(random);
+                const size_t i = closing && k == length - 1
+                                     ? closers[std::uniform_int_distribution<size_t>(
+                                           0, closers.size() - 1)(closeRandom)]
+                                 : markNext ? marks[std::uniform_int_distribution<size_t>(
+                                                  0, marks.size() - 1)(markRandom)]
+                                            : deck.Draw(random);
                 const RowPiece &piece = pieces.pieces[i];
                 const bool mark = pieces.withoutAdvance.count(piece.label) != 0;
                 // Two marks without an advance would land on one spot: the

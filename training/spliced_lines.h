@@ -66,7 +66,8 @@ int SplicedLineCount(const RowPieces &pieces);
 
 // `count` lines of the pieces, each character as often as any other (one of
 // its drawings at random), and besides a mark without an advance after about
-// one glyph in seven, in six to sixteen words of one to seven glyphs;
+// one glyph in seven, in six to sixteen words of one to seven glyphs, half
+// of the lines closing on one of the face's points (".", "。", ...);
 // glyphs on a common baseline, spaced by their bearings, words by a gap the
 // rows showed. Each drawing is set a random fraction of a pixel to the
 // right, its ink shared between neighbouring columns, as a screen sets each

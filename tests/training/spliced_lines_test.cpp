@@ -161,9 +161,10 @@ TEST(SplicedLines, GlyphsOnOneBaselineSpacedAsTheRowsWere) {
         EXPECT_GE(line.inkLeft, kLineMargin);
         EXPECT_LE(line.inkBottom + kLineMargin, line.picture.height - 1);
     }
-    // Each character as often as another.
-    EXPECT_LE(std::abs(counts['a'] - counts['.']), 1);
-    EXPECT_LE(std::abs(counts['g'] - counts['.']), 1);
+    // Each character as often as another, and some lines close on the point
+    // besides (the deck alone keeps the point within one of the others).
+    EXPECT_LE(std::abs(counts['a'] - counts['g']), 1);
+    EXPECT_GE(counts['.'], counts['a'] + 2);
 }
 
 // Rows of a face twice the size are a face of their own, with their own
