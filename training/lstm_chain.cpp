@@ -342,7 +342,8 @@ bool WriteLinesPage(const TrainJob &job, int run, std::string &output, size_t &s
         faceCount = faces.size();
         for (const RowPieces &face : faces) {
             for (const RowPiece &piece : face.pieces) splicedCharacters.insert(piece.label);
-            for (const LinePicture &line : SplicedLines(face, SplicedLineCount(face), seed++))
+            for (const LinePicture &line :
+                 SplicedLines(face, SplicedLineCount(face), seed++, kClosedLineShare))
                 spliced.push_back(Binarised(line));
         }
     }

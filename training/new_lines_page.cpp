@@ -43,8 +43,12 @@ ReadBackPage NewLinesPage(const std::vector<trainer::KeptRow> &rows, int perFace
     const std::optional<double> share = LabelledThreshold(rows);
     std::vector<LinePicture> lines;
     uint32_t seed = 20270102u;
+    // No line closes on a point: the page chooses the layout the trained file
+    // reads with, and a segment face's lines ending on points read a little
+    // worse with the layout its rows need, so the usual one, which reads none
+    // of its rows, was kept.
     for (const RowPieces &face : CutKeptRows(rows))
-        for (LinePicture &line : SplicedLines(face, perFace, seed++)) {
+        for (LinePicture &line : SplicedLines(face, perFace, seed++, 0.0)) {
             if (!share) {
                 lines.push_back(Binarised(line));
                 continue;

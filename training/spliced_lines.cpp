@@ -275,7 +275,8 @@ int SplicedLineCount(const RowPieces &pieces) {
         48, static_cast<int>(6 * pieces.pieces.size() + kGlyphsPerLine - 1) / kGlyphsPerLine);
 }
 
-std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed) {
+std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed,
+                                      double closedShare) {
     std::vector<LinePicture> lines;
     if (pieces.pieces.empty()) return lines;
     std::mt19937 random(seed);
@@ -294,13 +295,7 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
     for (size_t m = 0; m < pieces.pieces.size(); ++m)
         if (pieces.withoutAdvance.count(pieces.pieces[m].label) != 0) marks.push_back(m);
     bool markNext = false;
-    // A point that ends a row is the last few columns of ink before the line's
-    // edge, and the rows seldom end on one: a small Chinese face's line-end
-    // "。" was dropped in four lines of four while those inside a row were
-    // read. So half the lines close on one of the face's points (a mark without
-    // an advance aside: it follows a glyph often anyway), drawn apart so that
-    // the lines' other characters stay as they were.
-    constexpr double kClosedLine = 0.5;
+    // Drawn apart, so that the lines' other characters stay as they were.
     std::mt19937 closeRandom(seed ^ 0x2f6b4a13u);
     std::vector<size_t> closers;
     for (size_t m = 0; m < pieces.pieces.size(); ++m)
@@ -324,7 +319,7 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
         // in the same 400 iterations, 10-24 words no better than 6-16.
         const int words = std::uniform_int_distribution<int>(6, 16)(random);
         const bool closed = !closers.empty() &&
-                            std::uniform_real_distribution<double>(0, 1)(closeRandom) < kClosedLine;
+                            std::uniform_real_distribution<double>(0, 1)(closeRandom) < closedShare;
         int right = -1;  // the last ink column so far
         int left = 0;
         // The last glyph of this word with an advance, and its last ink column.

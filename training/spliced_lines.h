@@ -64,15 +64,23 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows);
 // about twelve times, never fewer than 48.
 int SplicedLineCount(const RowPieces &pieces);
 
+// The share of the training's lines that close on one of the face's points:
+// a point that ends a row is the last few columns of ink before the line's
+// edge, and the rows seldom end on one (a small Chinese face's line-end "。"
+// was dropped in four rows of four while those inside a row were read).
+inline constexpr double kClosedLineShare = 0.5;
+
 // `count` lines of the pieces, each character as often as any other (one of
 // its drawings at random), and besides a mark without an advance after about
-// one glyph in seven, in six to sixteen words of one to seven glyphs, half
-// of the lines closing on one of the face's points (".", "。", ...);
+// one glyph in seven, in six to sixteen words of one to seven glyphs,
+// `closedShare` of the lines closing on one of the face's points (".", "。",
+// ...; a mark without an advance aside: it follows a glyph often anyway);
 // glyphs on a common baseline, spaced by their bearings, words by a gap the
 // rows showed. Each drawing is set a random fraction of a pixel to the
 // right, its ink shared between neighbouring columns, as a screen sets each
 // glyph at its own fraction; on a face set at whole pixels, as it stands.
 // Overlapping drawings keep the darker pixel.
-std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed);
+std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32_t seed,
+                                      double closedShare);
 
 }  // namespace qm::training

@@ -119,7 +119,7 @@ TEST(SplicedLines, GlyphsOnOneBaselineSpacedAsTheRowsWere) {
     const std::vector<RowPieces> faces = CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g g.a")});
     ASSERT_EQ(faces.size(), 1u);
     const RowPieces &pieces = faces[0];
-    const std::vector<LinePicture> lines = SplicedLines(pieces, 20, 3u);
+    const std::vector<LinePicture> lines = SplicedLines(pieces, 20, 3u, kClosedLineShare);
     ASSERT_EQ(lines.size(), 20u);
     std::map<char, int> counts;
     for (const LinePicture &line : lines) {
@@ -162,9 +162,14 @@ TEST(SplicedLines, GlyphsOnOneBaselineSpacedAsTheRowsWere) {
         EXPECT_LE(line.inkBottom + kLineMargin, line.picture.height - 1);
     }
     // Each character as often as another, and some lines close on the point
-    // besides (the deck alone keeps the point within one of the others).
+    // besides; lines that close on none keep it within one of the others.
     EXPECT_LE(std::abs(counts['a'] - counts['g']), 1);
     EXPECT_GE(counts['.'], counts['a'] + 2);
+    std::map<char, int> unclosed;
+    for (const LinePicture &line : SplicedLines(pieces, 20, 3u, 0.0))
+        for (const char c : line.text) ++unclosed[c];
+    EXPECT_LE(std::abs(unclosed['a'] - unclosed['.']), 1);
+    EXPECT_LE(std::abs(unclosed['g'] - unclosed['.']), 1);
 }
 
 // Rows of a face twice the size are a face of their own, with their own
@@ -212,7 +217,7 @@ TEST(SplicedLines, EachDrawingAtItsOwnFractionOfAPixelUnlessTheScreenSetsWholePi
             range = {std::min(range.first, ink), std::max(range.second, ink)};
         }
         std::set<int> firstColumns;
-        for (const LinePicture &line : SplicedLines(faces[0], 30, 5u)) {
+        for (const LinePicture &line : SplicedLines(faces[0], 30, 5u, kClosedLineShare)) {
             int least = 0, most = 0;
             for (const char ch : line.text)
                 if (ch != ' ') {
@@ -308,7 +313,7 @@ TEST(SplicedLines, AMarkWithoutAdvanceSitsInsideTheGap) {
     ASSERT_EQ(faces.size(), 1u);
     EXPECT_EQ(faces[0].withoutAdvance, std::set<std::string>{"."});
 
-    for (const LinePicture &line : SplicedLines(faces[0], 20, 9u)) {
+    for (const LinePicture &line : SplicedLines(faces[0], 20, 9u, kClosedLineShare)) {
         // Rows above the points hold the "a"s alone: within a word they stand
         // the face's gap apart, a point between them or not.
         int top = line.picture.height;
@@ -365,7 +370,7 @@ TEST(SplicedLines, MarksWithoutAdvanceFollowGlyphsOften) {
     ASSERT_EQ(faces.size(), 1u);
     ASSERT_EQ(faces[0].withoutAdvance, std::set<std::string>{"."});
     int glyphs = 0, followed = 0;
-    for (const LinePicture &line : SplicedLines(faces[0], 40, 5u))
+    for (const LinePicture &line : SplicedLines(faces[0], 40, 5u, kClosedLineShare))
         for (size_t k = 0; k + 1 < line.text.size(); ++k)
             if (line.text[k] != ' ' && line.text[k] != '.') {
                 ++glyphs;
