@@ -291,17 +291,18 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
     // marks gets the lines it always got).
     constexpr double kMarkAfterGlyph = 0.15;
     std::mt19937 markRandom(seed ^ 0x68e31da4u);
-    std::vector<size_t> marks;
-    for (size_t m = 0; m < pieces.pieces.size(); ++m)
-        if (pieces.withoutAdvance.count(pieces.pieces[m].label) != 0) marks.push_back(m);
-    bool markNext = false;
-    // Drawn apart, so that the lines' other characters stay as they were.
+    // The points a line may close on are drawn apart too, so that the lines'
+    // other characters stay as they were.
     std::mt19937 closeRandom(seed ^ 0x2f6b4a13u);
-    std::vector<size_t> closers;
-    for (size_t m = 0; m < pieces.pieces.size(); ++m)
-        if (ClosesPhrase(pieces.pieces[m].label) &&
-            pieces.withoutAdvance.count(pieces.pieces[m].label) == 0)
+    std::vector<size_t> marks, closers;
+    for (size_t m = 0; m < pieces.pieces.size(); ++m) {
+        const std::string &label = pieces.pieces[m].label;
+        if (pieces.withoutAdvance.count(label) != 0)
+            marks.push_back(m);
+        else if (ClosesPhrase(label))
             closers.push_back(m);
+    }
+    bool markNext = false;
     const auto bearings = [&](const std::string &label) { return BearingsOf(pieces, label); };
     std::vector<int> pieceHeights;
     for (const RowPiece &p : pieces.pieces) pieceHeights.push_back(p.picture.height);
