@@ -64,7 +64,13 @@ imaging::GreyPicture Stretched(const imaging::GreyPicture &p, unsigned char back
 
 // Least squares for gap = right[a] + left[b], each bearing drawn a little
 // towards the usual one so that a character seen once does not take its
-// neighbour's whole gap.
+// neighbour's whole gap. A little: weighed as one gap, the pull set DSEG14
+// Modern's "1" (seen in two gaps, twelve columns of room at its left) four
+// columns closer to the glyph before it than the screens do, and the lines
+// so taught read a space before nearly every "1" inside a word; weighed as a
+// tenth of one, it stands within a column of its place.
+constexpr double kPriorWeight = 0.1;
+
 void FitBearings(const std::vector<Gap> &gaps, RowPieces &out) {
     std::vector<int> widths;
     for (const Gap &g : gaps) widths.push_back(g.width);
@@ -88,7 +94,8 @@ void FitBearings(const std::vector<Gap> &gaps, RowPieces &out) {
             for (auto &[label, s] : sums) {
                 Bearings &b = out.bearings[label];
                 const double prior = fitLeft ? out.usual.left : out.usual.right;
-                (fitLeft ? b.left : b.right) = (s.first + prior) / (s.second + 1);
+                (fitLeft ? b.left : b.right) =
+                    (s.first + kPriorWeight * prior) / (s.second + kPriorWeight);
             }
         }
     }
@@ -103,7 +110,7 @@ struct CutOfRow {
     std::vector<RowPiece> pieces;
     std::vector<Gap> gaps;
     std::vector<Span> spans;
-    std::vector<int> wordGaps;
+    std::vector<Gap> wordGaps;
     int height = 0;
 };
 
@@ -166,11 +173,9 @@ std::optional<CutOfRow> CutRow(const trainer::KeptRow &row) {
                                  cutRow.glyphs[k + 1].label,
                                  extents[k + 1].left - extents[k - 1].right - 1});
         if (k == 0) continue;
-        const int width = e.left - extents[k - 1].right - 1;
-        if (typed[k].spacesBefore > 0)
-            out.wordGaps.push_back(width);
-        else
-            out.gaps.push_back({cutRow.glyphs[k - 1].label, cutRow.glyphs[k].label, width});
+        const Gap gap{cutRow.glyphs[k - 1].label, cutRow.glyphs[k].label,
+                      e.left - extents[k - 1].right - 1};
+        (typed[k].spacesBefore > 0 ? out.wordGaps : out.gaps).push_back(gap);
     }
     return out;
 }
@@ -222,7 +227,7 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
     std::stable_sort(cuts.begin(), cuts.end(),
                      [](const CutOfRow &a, const CutOfRow &b) { return a.height < b.height; });
     std::vector<RowPieces> faces;
-    std::vector<std::vector<Gap>> gaps;
+    std::vector<std::vector<Gap>> gaps, wordGaps;
     std::vector<std::vector<Span>> spans;
     int lowest = 0;
     for (CutOfRow &cut : cuts) {
@@ -230,17 +235,27 @@ std::vector<RowPieces> CutKeptRows(const std::vector<trainer::KeptRow> &rows) {
         if (faces.empty() || 10 * cut.height > 11 * lowest) {
             faces.emplace_back();
             gaps.emplace_back();
+            wordGaps.emplace_back();
             spans.emplace_back();
             lowest = cut.height;
         }
         RowPieces &face = faces.back();
         for (RowPiece &piece : cut.pieces) face.pieces.push_back(std::move(piece));
-        face.wordGaps.insert(face.wordGaps.end(), cut.wordGaps.begin(), cut.wordGaps.end());
+        wordGaps.back().insert(wordGaps.back().end(), cut.wordGaps.begin(), cut.wordGaps.end());
         gaps.back().insert(gaps.back().end(), cut.gaps.begin(), cut.gaps.end());
         spans.back().insert(spans.back().end(), cut.spans.begin(), cut.spans.end());
     }
     for (size_t f = 0; f < faces.size(); ++f) {
         FitBearings(gaps[f], faces[f]);
+        // A space is the bearings of the glyphs beside it and an advance of
+        // its own: DSEG's space is four columns, no wider than the room its
+        // "X" leaves at either side, so a word gap carried from two glyphs to
+        // two others is off by as much as their rooms differ (set so, the
+        // segment faces' held-out screens read 57 spaces wrong, against 33
+        // set by the bearings).
+        for (const Gap &g : wordGaps[f])
+            faces[f].spaces.push_back(g.width - BearingsOf(faces[f], g.left).right -
+                                      BearingsOf(faces[f], g.right).left);
         // DSEG's "." sits between two digits as far apart as any two: spliced
         // with gaps of its own on both sides, it taught a looser line than
         // the screen shows, and half the held-out points were dropped. A
@@ -304,6 +319,10 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
     }
     bool markNext = false;
     const auto bearings = [&](const std::string &label) { return BearingsOf(pieces, label); };
+    const auto space = [&] {
+        return pieces
+            .spaces[std::uniform_int_distribution<size_t>(0, pieces.spaces.size() - 1)(random)];
+    };
     std::vector<int> pieceHeights;
     for (const RowPiece &p : pieces.pieces) pieceHeights.push_back(p.picture.height);
     const int fallbackWordGap = std::max(3, Median(pieceHeights) / 2);
@@ -347,10 +366,11 @@ std::vector<LinePicture> SplicedLines(const RowPieces &pieces, int count, uint32
                     const RowPiece &before = pieces.pieces[puts.back().piece];
                     int gap;
                     if (wordStart)
-                        gap = pieces.wordGaps.empty()
+                        gap = pieces.spaces.empty()
                                   ? fallbackWordGap
-                                  : pieces.wordGaps[std::uniform_int_distribution<size_t>(
-                                        0, pieces.wordGaps.size() - 1)(random)];
+                                  : std::max(1, static_cast<int>(std::lround(
+                                                    bearings(before.label).right + space() +
+                                                    bearings(piece.label).left)));
                     else if (afterMark && anchor != nullptr && !mark)
                         // Set from the glyph before the mark, as if it were not there.
                         gap = static_cast<int>(std::lround(bearings(anchor->label).right +

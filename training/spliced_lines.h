@@ -40,7 +40,8 @@ struct RowPieces {
     std::vector<RowPiece> pieces;
     std::map<std::string, Bearings> bearings;  // by label; fitted to the gaps the rows showed
     Bearings usual;                            // for a label no gap was seen beside
-    std::vector<int> wordGaps;                 // the gaps that held a space
+    // What each space the rows showed added to its glyphs' bearings.
+    std::vector<double> spaces;
     // Marks a face draws without an advance of their own, inside the gap
     // between two glyphs (a segment display's decimal point): a glyph after
     // one is set as if the mark were not there.
@@ -75,8 +76,8 @@ inline constexpr double kClosedLineShare = 0.5;
 // one glyph in seven, in six to sixteen words of one to seven glyphs,
 // `closedShare` of the lines closing on one of the face's points (".", "。",
 // ...; a mark without an advance aside: it follows a glyph often anyway);
-// glyphs on a common baseline, spaced by their bearings, words by a gap the
-// rows showed. Each drawing is set a random fraction of a pixel to the
+// glyphs on a common baseline, spaced by their bearings, words by those and
+// a space the rows showed. Each drawing is set a random fraction of a pixel to the
 // right, its ink shared between neighbouring columns, as a screen sets each
 // glyph at its own fraction; on a face set at whole pixels, as it stands.
 // Overlapping drawings keep the darker pixel.

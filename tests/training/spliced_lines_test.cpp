@@ -19,16 +19,18 @@ struct Shape {
     int width, height, below;
 };
 const std::map<char, Shape> kFace = {
-    {'a', {'a', 4, 6, 0}}, {'.', {'.', 2, 2, 0}}, {'g', {'g', 4, 8, 2}}};
+    {'a', {'a', 4, 6, 0}}, {'.', {'.', 2, 2, 0}}, {'g', {'g', 4, 8, 2}}, {'i', {'i', 1, 6, 0}}};
 
-// The face's spacing: the dot sits close after "a" and far before "g", as a
-// segment display's decimal point does.
+// The face's spacing, by the room each glyph leaves at its sides: the dot
+// sits close after "a" and far before "g", as a segment display's decimal
+// point does; "i" stands at the right of a wide cell, as a segment display's "1".
 int GapAfter(char left, char right) {
-    if (left == 'a' && right == '.') return 2;
-    if (left == '.' && right == 'g') return 6;
-    return 3;
+    const std::map<char, std::pair<int, int>> sides = {
+        {'a', {1, 1}}, {'.', {1, 5}}, {'g', {1, 2}}, {'i', {10, 1}}};
+    return sides.at(left).second + sides.at(right).first;
 }
-constexpr int kWordGap = 12;
+// A space adds its own advance to the gap its two glyphs leave.
+constexpr int kSpace = 9;
 constexpr int kBaseline = kLineMargin + 8;
 
 // A kept row of the face, grey ink (60) on a grey background (180); `scale`
@@ -40,13 +42,14 @@ trainer::KeptRow FaceRow(const std::string &text, int scale = 1, size_t softFrom
     std::vector<std::pair<char, int>> starts;
     int x = kLineMargin;
     char before = 0;
+    bool spaced = false;
     for (const char c : text) {
         if (c == ' ') {
-            x += kWordGap;
-            before = 0;
+            spaced = true;
             continue;
         }
-        if (before) x += GapAfter(before, c);
+        if (before) x += GapAfter(before, c) + (spaced ? kSpace : 0);
+        spaced = false;
         starts.push_back({c, x});
         x += kFace.at(c).width * scale;
         before = c;
@@ -103,7 +106,20 @@ TEST(CutKeptRows, EveryGlyphWithItsPlaceAndTheRowsSpacing) {
     };
     EXPECT_NEAR(gap("a", "."), 2.0, 0.75);
     EXPECT_NEAR(gap(".", "g"), 6.0, 0.75);
-    EXPECT_EQ(pieces.wordGaps, std::vector<int>(3, kWordGap));
+    EXPECT_EQ(pieces.spaces.size(), 3u);
+}
+
+// A glyph seen beside few others keeps the gaps it showed: the lines set a
+// segment display's "1" where the screen does, not nearer the usual gap.
+TEST(CutKeptRows, AGlyphSeenInOneGapKeepsIt) {
+    const std::vector<RowPieces> faces =
+        CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g g.a"), FaceRow("gaig")});
+    ASSERT_EQ(faces.size(), 1u);
+    const auto gap = [&](const std::string &left, const std::string &right) {
+        return faces[0].bearings.at(left).right + faces[0].bearings.at(right).left;
+    };
+    EXPECT_NEAR(gap("a", "i"), GapAfter('a', 'i'), 1.0);
+    EXPECT_NEAR(gap("i", "g"), GapAfter('i', 'g'), 1.0);
 }
 
 TEST(CutKeptRows, ARowItsTextDoesNotFitGivesNothing) {
@@ -116,7 +132,9 @@ TEST(CutKeptRows, ARowItsTextDoesNotFitGivesNothing) {
 }
 
 TEST(SplicedLines, GlyphsOnOneBaselineSpacedAsTheRowsWere) {
-    const std::vector<RowPieces> faces = CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g g.a")});
+    const std::vector<RowPieces> faces =
+        CutKeptRows({FaceRow("a.g a.g"), FaceRow("a.g g.a"), FaceRow("a. g"), FaceRow("gag aga"),
+                     FaceRow("aa.gg")});
     ASSERT_EQ(faces.size(), 1u);
     const RowPieces &pieces = faces[0];
     const std::vector<LinePicture> lines = SplicedLines(pieces, 20, 3u, kClosedLineShare);
@@ -138,15 +156,18 @@ TEST(SplicedLines, GlyphsOnOneBaselineSpacedAsTheRowsWere) {
         for (const char c : glyphs) tails += c == 'g';
         EXPECT_EQ(Runs(line.picture, baseline + 2).size(), tails) << line.text;
         EXPECT_TRUE(Runs(line.picture, baseline + 3).empty()) << line.text;
-        // The dot close after "a", far before "g"; words apart by a gap the rows
-        // showed. A drawing set a fraction of a pixel over may move an edge by one.
+        // The dot close after "a", far before "g"; words apart by the gap their
+        // glyphs leave and a space. A drawing set a fraction of a pixel over
+        // may move an edge by one, bearings fitted to a few gaps by one more.
         size_t k = 0;
         for (size_t i = 0; i + 1 < line.text.size(); ++i) {
             const char left = line.text[i];
             const char right = line.text[i + 1];
             if (left == ' ') continue;
             if (right == ' ') {
-                EXPECT_NEAR(runs[k + 1].first - runs[k].second - 1, kWordGap, 1) << line.text;
+                EXPECT_NEAR(runs[k + 1].first - runs[k].second - 1,
+                            GapAfter(left, line.text[i + 2]) + kSpace, 2)
+                    << line.text;
             } else {
                 const int gap = runs[k + 1].first - runs[k].second - 1;
                 if (left == 'a' && right == '.') {
@@ -184,7 +205,7 @@ TEST(CutKeptRows, RowsOfAnotherSizeAreAnotherFace) {
         const int scale = static_cast<int>(f) + 1;
         for (const RowPiece &piece : faces[f].pieces)
             EXPECT_EQ(piece.inkRight - piece.inkLeft + 1, kFace.at(piece.label[0]).width * scale);
-        EXPECT_EQ(faces[f].wordGaps, std::vector<int>(f == 0 ? 0 : 2, kWordGap));
+        EXPECT_EQ(faces[f].spaces.size(), f == 0 ? 0u : 2u);
     }
 }
 
@@ -271,7 +292,7 @@ trainer::KeptRow PointRow(const std::string &text, const PointFace &face = {}) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ' ') {
-            x += kWordGap;
+            x += face.gap + kSpace;
             continue;
         }
         if (c == '.') {
@@ -322,7 +343,7 @@ TEST(SplicedLines, AMarkWithoutAdvanceSitsInsideTheGap) {
         const std::vector<std::pair<int, int>> runs = Runs(line.picture, top + 1);
         for (size_t k = 0; k + 1 < runs.size(); ++k) {
             const int gap = runs[k + 1].first - runs[k].second - 1;
-            if (gap < kWordGap - 2) {
+            if (gap < kSpace) {
                 EXPECT_GE(gap, 3) << line.text;
                 EXPECT_LE(gap, 5) << line.text;
             }
