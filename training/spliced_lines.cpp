@@ -66,9 +66,9 @@ imaging::GreyPicture Stretched(const imaging::GreyPicture &p, unsigned char back
 // towards the usual one so that a character seen once does not take its
 // neighbour's whole gap. A little: weighed as one gap, the pull set DSEG14
 // Modern's "1" (seen in two gaps, twelve columns of room at its left) four
-// columns closer to the glyph before it than the screens do, and the lines
-// so taught read a space before nearly every "1" inside a word; weighed as a
-// tenth of one, it stands within a column of its place.
+// columns closer to the glyph before it than the screens do, and its
+// held-out rows read a space before 8 of their 18 "1"s inside a word;
+// weighed as a tenth of one, it stands within a column of its place.
 constexpr double kPriorWeight = 0.1;
 
 void FitBearings(const std::vector<Gap> &gaps, RowPieces &out) {
