@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "imaging/picture_file.h"
+#include "testing/language_file_check.h"
 #include "testing/snippet.h"
 #include "testing/test_run.h"
 #include "testing/test_start.h"
@@ -47,6 +48,9 @@ RecognizeStatus PreparePictureJob(const RecognizeRequest &request, std::unique_p
         case TestStart::Ready:
             break;
     }
+    // Tesseract, handed a file it cannot take, writes its own lines about
+    // TESSDATA_PREFIX before the message that names the cause.
+    if (!WhyNotLoadable(request.dictPath, request.oem).empty()) return RecognizeStatus::NotLoaded;
     return RecognizeStatus::Text;
 }
 

@@ -27,11 +27,12 @@ struct RecognizeRequest {
     std::string whitelist;
 };
 
-// NotLoaded: the engine did not load the font library (NotLoadedMessage says why).
+// NotLoaded: the font library cannot be loaded (NotLoadedMessage says why).
 enum class RecognizeStatus { Text, NoText, NoDictionary, UnreadablePicture, NoPicture, NotLoaded };
 
 // The test job of the request's picture, binarised as the view does, without
-// a receiver; Text when it is ready, else the reason why not.
+// a receiver; Text when it is ready, else the reason why not (NotLoaded
+// already when the file itself shows that the engine cannot take it).
 RecognizeStatus PreparePictureJob(const RecognizeRequest &request, std::unique_ptr<TestJob> &job);
 
 // Runs one test on the calling thread (g_tessdataDir must be set); `text` is

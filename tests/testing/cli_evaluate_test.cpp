@@ -110,5 +110,8 @@ TEST_F(CliEvaluate, ExitStatusNamesWhatItCannotUse) {
         const CliRun run = RunCli(c.arguments, folder);
         EXPECT_EQ(run.status, c.status) << c.arguments;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.arguments << "\n" << run.err;
+        // Tesseract's own hint, wrong for a file the user names, stays out.
+        EXPECT_EQ(run.err.find("TESSDATA_PREFIX"), std::string::npos) << c.arguments << "\n"
+                                                                      << run.err;
     }
 }
