@@ -429,6 +429,10 @@ bool TrainTo(const std::string &lang, int iterations, double rate, LineRun &run)
 // lstmtraining resumes the checkpoint under its output name at that run's
 // rate; a checkpoint given to continue from takes the rate set but counts its
 // iterations from zero, which `offset` adds back for the progress shown.
+// Counting from zero, it takes the lines from their first picture again, so
+// the slower iterations see pictures seen already; going on with those not
+// yet seen instead (a terminal face's lines make 604) read 11 of 52 measured
+// faces' held-out screens worse and 6 better.
 bool TrainOnSlower(const std::string &lang, int from, int iterations, double rate, LineRun &run) {
     const std::string resumed = Checkpoint(run) + ".resumed";
     if (!SetCheckpointAside(run, resumed)) return false;
